@@ -1,0 +1,3 @@
+// STUB
+#include "game/comet.h"
+void comet_type::update() {}

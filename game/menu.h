@@ -1,0 +1,10 @@
+// The title menu with its help and credits screens.
+#pragma once
+
+extern int menu_selection;
+extern double menu_down_time, menu_up_time;
+extern int confirm_was_down;
+
+void menu_frame();
+// Shows one help text; 1 if a character is waiting when it returns.
+int show_help_line(const char *text);

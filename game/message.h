@@ -1,0 +1,15 @@
+// Floating text such as the points of a kill.
+#pragma once
+
+#include "game/object.h"
+
+struct message_type : object_type {
+    char text[256];
+    double born = 0;
+    double vx = 0, vy = 0;
+
+    // Formats the text with printf rules (cut at 255 characters).
+    message_type(double x, double y, double vx, double vy, const char *format, ...)
+        __attribute__((format(printf, 6, 7)));
+    void update() override;
+};

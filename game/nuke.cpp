@@ -1,0 +1,3 @@
+// STUB
+#include "game/nuke.h"
+void nuke_type::update() {}

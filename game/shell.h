@@ -1,0 +1,29 @@
+// The state of the game shell shared by the start-up, the main loop, the
+// play frame and the menu.
+#pragma once
+
+#include "render/engine.h"
+
+extern int screen_width, screen_height;   // 640 x 480
+extern int level_number;     // 0: no level started yet, the menu is always shown
+extern int menu_active;      // 1: the main loop runs the menu frame
+extern int screen_changed;   // the next frame presented is faded in
+extern int quit_requested;
+extern Tune *current_tune;
+extern double wind_stop_time;   // after this `now` the kind-17 beam hum stops
+extern int saved_score;         // score at the last level start, level end or checkpoint
+
+// Stops the music and plays `name`, or "level%i.mid" of level_number when
+// null, looped. A tune that does not load is silence.
+void play_tune(const char *name);
+void stop_tune();
+
+// Scans the arguments for "-warp N".
+void parse_command_line(int argc, char **argv);
+// The whole start-up, then the main loop; returns the exit status.
+int game_main(int argc, char **argv);
+void run_main_loop();
+// One turn of the main loop (clock, global keys, one frame).
+void main_loop_turn();
+// Busy-waits `seconds` of the clock.
+void wait_seconds(double seconds);

@@ -1,0 +1,29 @@
+#include "game/world.h"
+
+#include "render/engine.h"
+
+#include <cstdlib>
+
+const double view_width = 1.33333;
+const double world_height = 2.0;
+double camera_x = 0, camera_y = 0;
+const double cull_left = -0.3, cull_top = -0.1;
+const double cull_right = view_width + 0.3;
+const double cull_bottom = world_height + 0.1;
+
+double now = 0;
+double frame_time = 0;
+
+double frand() {
+    int a = rand();
+    int b = rand();
+    return (a ^ b) / 32768.0;
+}
+
+int screen_x_of(double x) {
+    return int((x - camera_x) * back_buffer->h + back_buffer->w * 0.5);
+}
+
+int screen_y_of(double y) {
+    return int((y - camera_y) * back_buffer->h + back_buffer->h * 0.5);
+}

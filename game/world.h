@@ -1,0 +1,20 @@
+// World units, the shared clock and the random numbers every entity uses.
+// One world unit is the screen height; x runs over the view, y over a world
+// two screens tall.
+#pragma once
+
+extern const double view_width;     // 1.33333
+extern const double world_height;   // 2.0
+extern double camera_x, camera_y;   // world point at the centre of the screen
+extern const double cull_left, cull_top;
+extern const double cull_right, cull_bottom;
+
+extern double now;          // seconds, read once per turn of the main loop
+extern double frame_time;   // seconds since the previous turn, at most 0.05
+
+// (rand() ^ rand()) / 32768: uniform in [0, 1). The generator is never seeded.
+double frand();
+
+// World position to pixel of the frame being built (truncated toward zero).
+int screen_x_of(double x);
+int screen_y_of(double y);

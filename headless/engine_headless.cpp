@@ -1,0 +1,199 @@
+// The headless binding: no display, no sound device. Time is a virtual clock
+// the tests drive, keys and characters are scripted, and sound and music
+// calls are logged so that tests can check what the game played.
+#include "headless/headless.h"
+#include "render/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace engine {
+
+extern int display_depth;
+
+struct Sample { std::string name; };
+struct Tune { std::string name; };
+
+Bitmap *screen = nullptr;
+Bitmap *back_buffer = nullptr;
+
+static volatile char key_state[256];
+volatile char *key = key_state;
+
+// The key codes of the Allegro build, so that scripted tests read alike.
+const int KEY_LEFT = 82, KEY_RIGHT = 83, KEY_UP = 84, KEY_DOWN = 85, KEY_LCONTROL = 105,
+          KEY_RCONTROL = 106, KEY_ENTER = 67, KEY_PAUSE = 93, KEY_S = 19, KEY_D = 4,
+          KEY_W = 23, KEY_ESC = 59, KEY_X = 24;
+
+}  // namespace engine
+
+namespace {
+
+using namespace engine;
+
+struct Event { int at_ms; int key_code; int down; int ch; };
+
+int clock_now = 0;
+int ms_per_read = 1;
+std::deque<Event> events;          // kept in time order
+std::deque<int> typed;             // first in, first out, like Allegro's buffer
+std::vector<headless::SoundCall> sounds;
+std::string tune_playing;
+int frames = 0;
+void (*present_hook)() = nullptr;
+
+void apply_due_events() {
+    while (!events.empty() && events.front().at_ms <= clock_now) {
+        Event e = events.front();
+        events.pop_front();
+        if (e.ch) typed.push_back(e.ch);
+        else key_state[e.key_code & 255] = char(e.down ? 1 : 0);
+    }
+}
+
+void schedule(Event e) {
+    auto at = std::upper_bound(events.begin(), events.end(), e,
+                               [](const Event &a, const Event &b) { return a.at_ms < b.at_ms; });
+    events.insert(at, e);
+    apply_due_events();
+}
+
+void log_sound(const char *op, const std::string &name, int v, int p, int f, int l) {
+    sounds.push_back({op, name, v, p, f, l, clock_now});
+}
+
+bool starts_with(const char *name, const char *magic) {
+    FILE *f = fopen(name, "rb");
+    if (!f) return false;
+    char buf[4] = {0};
+    size_t n = fread(buf, 1, 4, f);
+    fclose(f);
+    return n == 4 && memcmp(buf, magic, 4) == 0;
+}
+
+}  // namespace
+
+namespace headless {
+
+void reset() {
+    clock_now = 0;
+    ms_per_read = 1;
+    events.clear();
+    typed.clear();
+    sounds.clear();
+    tune_playing.clear();
+    frames = 0;
+    present_hook = nullptr;
+    for (auto &k : key_state) k = 0;
+}
+
+void set_clock(int ms) { clock_now = ms; apply_due_events(); }
+void advance(int ms) { clock_now += ms; apply_due_events(); }
+void set_ms_per_read(int ms) { ms_per_read = ms; }
+int now_ms() { return clock_now; }
+void key_at(int at_ms, int key_code, int down) { schedule({at_ms, key_code, down, 0}); }
+void type_at(int at_ms, int ch) { schedule({at_ms, 0, 0, ch}); }
+void press(int key_code, int down) { key_state[key_code & 255] = char(down ? 1 : 0); }
+void type(int ch) { typed.push_back(ch); }
+const std::vector<SoundCall> &sound_log() { return sounds; }
+void clear_sound_log() { sounds.clear(); }
+std::string current_tune() { return tune_playing; }
+int presented_frames() { return frames; }
+void on_present(void (*hook)()) { present_hook = hook; }
+
+}  // namespace headless
+
+namespace engine {
+
+void open_display(int width, int height) {
+    display_depth = 16;
+    if (!screen) screen = create_bitmap(width, height);
+    if (!back_buffer) back_buffer = create_bitmap(width, height);
+    if (!back_buffer) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);
+}
+
+void open_audio() { set_volume(200, 255); }
+
+void clear_frame() { clear_bitmap(back_buffer); }
+
+void present_frame() {
+    blit(back_buffer, screen, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
+    frames++;
+    if (present_hook) present_hook();
+}
+
+void pump_messages() {}
+
+int clock_ms() {
+    clock_now += ms_per_read;
+    apply_due_events();
+    return clock_now;
+}
+
+void start_particle_clock() {}
+int particle_clock_ms() { return clock_now; }
+
+void fatal_error(const char *format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+    exit(1);
+}
+
+Sample *load_wav(const char *name) {
+    if (!starts_with(name, "RIFF")) return nullptr;
+    return new Sample{name};
+}
+
+Tune *load_midi(const char *name) {
+    if (!starts_with(name, "MThd")) return nullptr;
+    return new Tune{name};
+}
+
+void destroy_midi(Tune *tune) { delete tune; }
+
+void play_sample(Sample *s, int volume, int pan, int freq, int loop) {
+    if (s) log_sound("play_sample", s->name, volume, pan, freq, loop);
+}
+
+void stop_sample(Sample *s) {
+    if (s) log_sound("stop_sample", s->name, 0, 0, 0, 0);
+}
+
+void set_volume(int digital, int midi) { log_sound("set_volume", "", digital, midi, 0, 0); }
+
+int play_midi(Tune *tune, int loop) {
+    tune_playing = tune ? tune->name : "";
+    log_sound("play_midi", tune_playing, 0, 0, 0, loop);
+    return 0;
+}
+
+int keypressed() {
+    apply_due_events();
+    return !typed.empty();
+}
+
+int readkey() {
+    // Like Allegro, an empty buffer waits for a character; the virtual
+    // clock runs on so that scripted characters arrive.
+    while (typed.empty()) {
+        if (events.empty()) return 0;
+        clock_ms();
+    }
+    int c = typed.front();
+    typed.pop_front();
+    return c;
+}
+
+int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+
+}  // namespace engine

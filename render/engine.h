@@ -1,0 +1,99 @@
+// The engine facade: everything the game logic needs from the platform.
+// Game code includes this header only; each binding (Allegro, headless, and
+// later OpenGL) implements it in its own file and is chosen by linking.
+#pragma once
+
+#include <cstdarg>
+
+namespace engine {
+
+// An image. The game reads w, h, depth and the row pointers directly;
+// `native` belongs to the binding. The clip rectangle (left/top inclusive,
+// right/bottom exclusive) covers the whole bitmap unless a caller narrows it.
+struct Bitmap {
+    int w, h;
+    int depth;               // bits per pixel: 15, 16, 24 or 32
+    unsigned char **line;    // h row pointers
+    int cl, ct, cr, cb;      // clip rectangle
+    void *native;
+};
+
+struct Sample;   // a loaded sound effect, defined by the binding
+struct Tune;     // a loaded MIDI tune, defined by the binding
+
+extern Bitmap *screen;        // the display
+extern Bitmap *back_buffer;   // the 640 x 480 frame the game draws into
+
+// Key state: non-zero while held, indexed by the constants below, whose
+// values differ per binding.
+extern volatile char *key;
+extern const int KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL,
+    KEY_RCONTROL, KEY_ENTER, KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X;
+
+// Start-up, frame and clock.
+void open_display(int width, int height);
+void open_audio();
+void clear_frame();
+void present_frame();
+void pump_messages();
+int clock_ms();
+[[noreturn]] void fatal_error(const char *format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// The second 1 ms tick that ages particles; runs from the first call on.
+void start_particle_clock();
+int particle_clock_ms();
+
+// Resources. The must_ forms stop the program on failure.
+int file_readable(const char *name);
+Bitmap *load_bmp(const char *name, void *palette);
+Bitmap *must_load_bitmap(const char *name);
+Sample *load_wav(const char *name);
+Sample *must_load_sample(const char *name);
+Tune *load_midi(const char *name);
+Bitmap *create_bitmap(int w, int h);
+Bitmap *create_bitmap_ex(int depth, int w, int h);
+Bitmap *must_create_bitmap(int w, int h);
+Bitmap *must_create_bitmap_ex(int depth, int w, int h);
+void destroy_bitmap(Bitmap *bmp);
+void destroy_midi(Tune *tune);
+int save_bmp(const char *name, Bitmap *bmp, void *palette);
+
+// Pixels and colours.
+void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h);
+void clear_bitmap(Bitmap *bmp);
+int getpixel(Bitmap *bmp, int x, int y);
+void putpixel(Bitmap *bmp, int x, int y, int color);
+int makecol(int r, int g, int b);
+void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b);
+int bitmap_mask_color(Bitmap *bmp);
+// Whether the display keeps red in the high bits of a pixel; the additive
+// glyph blend and the flash swap their red and blue amounts when it doesn't.
+int red_is_high();
+
+// Sprites and outlines.
+void draw_sprite(Bitmap *dst, Bitmap *sprite, int x, int y);
+void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle);
+void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color);
+// A Gouraud-shaded quad; corners in order, colours as 0xRRGGBB.
+void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]);
+
+// Sound and music. A null sample or tune is accepted and does nothing
+// (play_midi(null) stops the music).
+void play_sample(Sample *spl, int volume, int pan, int freq, int loop);
+void stop_sample(Sample *spl);
+void set_volume(int digital, int midi);
+int play_midi(Tune *tune, int loop);
+
+// Keyboard.
+int keypressed();
+int readkey();
+int control_held();
+
+}  // namespace engine
+
+// The bindings define these names next to their library's own; everyone
+// else uses them unqualified.
+#ifndef ENGINE_BINDING
+using namespace engine;
+#endif

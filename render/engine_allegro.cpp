@@ -1,0 +1,1 @@
+// PLACEHOLDER: the Allegro 4 binding is being written.
