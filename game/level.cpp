@@ -1,0 +1,143 @@
+// Levels: the spawner of wave entries, the start of a level, checkpoints,
+// the ship's restart values and the two level screens.
+#include "game/level.h"
+
+#include "effects/backdrop.h"
+#include "effects/sound_cues.h"
+#include "game/asteroid.h"
+#include "game/boss.h"
+#include "game/enemy.h"
+#include "game/item.h"
+#include "game/play.h"
+#include "game/player.h"
+#include "game/resources.h"
+#include "game/shell.h"
+#include "game/wave_script.h"
+#include "game/world.h"
+#include "render/font.h"
+#include "render/transition.h"
+
+#include <cstdlib>
+
+double checkpoint_clock = 0;
+
+static void spawn_item(const WaveEntry &entry, int kind) {
+    item_type *item = new item_type();
+    item->x = cull_right;
+    item->y = entry.y;
+    item->kind = kind;
+    item->text_index = entry.param;
+    item->vx = -0.6;
+    item->vy = 0;
+    if (kind == 100 && the_player->alive) {
+        saved_score = the_player->score;
+        checkpoint_clock = level_clock;
+    }
+    if (kind == 102 || (kind >= 104 && kind <= 106)) {
+        item->sprite = bmp_item[kind == 102 ? 0 : kind - 103];
+        item->vx = -0.3;
+        item->vy = (frand() * 2 - 1) * 0.2;
+        int pan = pan_for(item->x);
+        int freq = int((frand() * 2 - 1) * 100 + 1000);
+        if (kind != 104 || the_player->weapon < level_number + 1)
+            play_sample(snd_item, 200, pan, freq, 0);
+    }
+    add_object(&item_list, item);
+}
+
+void spawn_wave_entry(const WaveEntry &entry) {
+    int kind = int(entry.kind);
+    if (kind == 0) exit(0);
+    if (kind >= 1 && kind <= 99 && kind != 6 && kind != 7) {
+        add_object(&hostile_list, make_enemy(kind, entry.y, int(entry.param)));
+    } else if (kind == 6 || kind == 7) {
+        spawn_asteroid_group(kind, int(entry.param));
+    } else if (kind >= 100 && kind <= 199) {
+        spawn_item(entry, kind);
+    } else if (kind == 201) {
+        if (level_number == 2) add_object(&hostile_list, new boss2_type());
+        else add_object(&hostile_list, new boss1_type());
+    }
+}
+
+void empty_lists() {
+    object_list *lists[] = {&world_list, &message_list, &projectile_list, &hostile_list, &item_list};
+    for (object_list *list : lists) {
+        for (int i = 0; i < list->capacity; i++) {
+            object_type *obj = list->items[i];
+            list->items[i] = nullptr;
+            if (obj && obj != the_player) delete obj;
+        }
+        list->count = 0;
+    }
+    add_object(&world_list, the_player);
+}
+
+void restart_player(int new_game) {
+    player_type *p = the_player;
+    p->health = p->max_health;
+    p->score = saved_score;
+    p->alive = 1;
+    p->volleys = 0;
+    p->path_x = 0.05;
+    p->path_y = 1.0;
+    p->bob = 0;
+    if (new_game) {
+        p->weapon = 1;
+        p->shield = 0;
+    }
+}
+
+void show_entering_level() {
+    clear_frame();
+    draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255, 255,
+                      255, 255, "...entering level%02d...", level_number);
+    fade_screen(FADE_IN, 0.25);
+    present_frame();
+}
+
+void show_level_completed() {
+    clear_frame();
+    draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - 2 * line_height) / 2, 255,
+                      255, 255, 255, "...level%02d completed...", level_number);
+    draw_text_centred(back_buffer, font, screen_width / 2, (screen_height + 2 * line_height) / 2, 255,
+                      255, 255, 255, "score: %d", the_player->score);
+    present_frame();
+}
+
+void build_level_backdrop() {
+    if (backdrop) destroy_bitmap(backdrop);
+    if (level_number == 4) {
+        stream_enabled = 0;
+        backdrop = plasma_backdrop(2048, 512);
+    } else {
+        stream_enabled = 1;
+        backdrop = paint_nebula_backdrop();
+    }
+}
+
+void start_level() {
+    stop_tune();
+    load_wave_script();
+    show_entering_level();
+    build_level_backdrop();
+    wait_seconds(1.0);
+    fade_screen(FADE_OUT, 0.25);
+    clear_frame();
+
+    wave_index = 0;
+    checkpoint_clock = 0;
+    level_clock = 0;
+    while (wave_table[wave_index].time < 0) wave_index++;
+    level_end_time = 0;
+    death_time = 0;
+
+    empty_lists();
+    restart_player(0);
+    for (int i = 0; i < 100; i++) {
+        double y = frand() * world_height;
+        double x = frand() * view_width;
+        spawn_star(x, y);
+    }
+    play_tune(nullptr);
+}

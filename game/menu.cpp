@@ -1,0 +1,156 @@
+// The title menu: a picture with one of five entries highlighted, the help
+// and credits screens, and the hidden W + digit level select.
+#include "game/menu.h"
+
+#include "game/level.h"
+#include "game/resources.h"
+#include "game/shell.h"
+#include "game/world.h"
+#include "render/font.h"
+#include "render/transition.h"
+
+int menu_selection = 0;
+double menu_down_time = 0, menu_up_time = 0;
+int confirm_was_down = 0;
+
+static const char *const help_texts[] = {
+    "Controls",
+    "Arrow keys move player",
+    "Control fires weapon",
+    "Player's health is 20 at maximum",
+    "Checkpoints save player's progress",
+    "Health items restore full health",
+};
+
+static const char credits_text[] = "Programmed by\nMaridew\n\nCredits music by\nTunewright!!!";
+
+static void empty_keyboard_buffer() {
+    while (keypressed()) readkey();
+}
+
+static void draw_centred(Bitmap *picture) {
+    draw_sprite(back_buffer, picture, (screen_width - picture->w) / 2, (screen_height - picture->h) / 2);
+}
+
+static void present_black_frame() {
+    clear_frame();
+    present_frame();
+}
+
+int show_help_line(const char *text) {
+    clear_frame();
+    draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255, 255,
+                      255, 255, "%s", text);
+    fade_screen(FADE_IN, 0.25);
+    double t0 = clock_ms() / 1000.0;
+    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed()) {
+        clear_frame();
+        draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255,
+                          255, 255, 255, "%s", text);
+        present_frame();
+    }
+    fade_screen(FADE_OUT, 0.25);
+    return keypressed() ? 1 : 0;
+}
+
+static void show_help() {
+    fade_screen(FADE_OUT, 1.0);
+    stop_tune();
+    present_black_frame();
+    play_tune("credits.mid");
+    empty_keyboard_buffer();
+    for (int i = 0; !show_help_line(help_texts[i]); i = (i + 1) % 6) {
+    }
+    stop_tune();
+    present_black_frame();
+    play_tune(nullptr);
+    empty_keyboard_buffer();
+    screen_changed = 1;
+}
+
+static void draw_credits() {
+    clear_frame();
+    draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - 2 * line_height) / 2, 255,
+                      255, 255, 255, "%s", credits_text);
+}
+
+static void show_credits() {
+    fade_screen(FADE_OUT, 1.0);
+    empty_keyboard_buffer();
+    stop_tune();
+    present_black_frame();
+    play_tune("credits.mid");
+    draw_credits();
+    fade_screen(FADE_IN, 0.5);
+    while (!keypressed()) {
+        draw_credits();
+        present_frame();
+    }
+    readkey();
+    fade_screen(FADE_OUT, 0.5);
+    stop_tune();
+    present_black_frame();
+    play_tune(nullptr);
+    screen_changed = 1;
+}
+
+static void run_entry(int entry) {
+    switch (entry) {
+    case 0:
+        fade_screen(FADE_OUT, 1.0);
+        level_number = 1;
+        start_level();
+        restart_player(1);
+        screen_changed = 1;
+        menu_active = 0;
+        break;
+    case 1:
+        if (level_number == 0) break;
+        fade_screen(FADE_OUT, 1.0);
+        menu_active = 0;
+        screen_changed = 1;
+        break;
+    case 2: show_help(); break;
+    case 3: show_credits(); break;
+    case 4: quit_requested = 1; break;
+    }
+}
+
+static void select_level_if_asked() {
+    if (!key[KEY_W]) return;
+    empty_keyboard_buffer();
+    while (!keypressed()) clock_ms();
+    int c = readkey() & 0xFF;
+    if (c >= '1' && c <= '9') {
+        fade_screen(FADE_OUT, 1.0);
+        level_number = c - '0';
+        start_level();
+        screen_changed = 1;
+        menu_active = 0;
+    }
+}
+
+void menu_frame() {
+    clear_frame();
+    draw_centred(bmp_menu);
+    if (key[KEY_DOWN] && now > menu_down_time + 0.1) {
+        if (menu_selection < 4) menu_selection++;
+        menu_down_time = now;
+    }
+    if (key[KEY_UP] && now > menu_up_time + 0.1) {
+        if (menu_selection > 0) menu_selection--;
+        menu_up_time = now;
+    }
+    draw_centred(bmp_menu_entry[menu_selection]);
+    if (screen_changed) fade_screen(FADE_IN, 1.0);
+    present_frame();
+
+    select_level_if_asked();
+
+    int confirm_down = key[KEY_ENTER] || control_held();
+    if (confirm_down && !confirm_was_down) {
+        while (key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL]) clock_ms();
+        run_entry(menu_selection);
+    }
+    confirm_was_down = confirm_down;
+}

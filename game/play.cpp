@@ -1,0 +1,181 @@
+// One frame of play: backdrop, clocks, wave entries, camera, star stream and
+// comets, the entity lists, particles, collisions, heads-up display, pause,
+// death and restart, screenshot, presentation.
+#include "game/play.h"
+
+#include "effects/backdrop.h"
+#include "effects/particles.h"
+#include "game/comet.h"
+#include "game/level.h"
+#include "game/object.h"
+#include "game/player.h"
+#include "game/resources.h"
+#include "game/shell.h"
+#include "game/wave_script.h"
+#include "game/world.h"
+#include "render/blit.h"
+#include "render/font.h"
+#include "render/transition.h"
+
+#include <cmath>
+#include <cstdio>
+
+double level_clock = 0;
+double level_end_time = 0;
+double death_time = 0;
+Bitmap *backdrop = nullptr;
+double backdrop_scroll = 0;
+double scroll_speed = 3.0;
+int stream_enabled = 1;
+double last_star_time = 0, next_comet_time = 0;
+int overlay_on = 0, overlay_key_was_down = 0;
+int fps_frames = 0;
+double fps_last_time = 0, fps_current = 0, fps_max = 0;
+
+static void draw_backdrop() {
+    if (!backdrop) {
+        clear_frame();
+        return;
+    }
+    int W = backdrop->w, H = backdrop->h;
+    int ox = int(screen_width * backdrop_scroll) % W;
+    int oy = int((camera_y - 0.5) * back_buffer->h) % H;
+    blit(backdrop, back_buffer, ox, oy, 0, 0, W, H);
+    blit(backdrop, back_buffer, ox, oy - H, 0, 0, W, H);
+    blit(backdrop, back_buffer, ox - W, oy, 0, 0, W, H);
+    blit(backdrop, back_buffer, ox - W, oy - H, 0, 0, W, H);
+}
+
+static void complete_level() {
+    stop_tune();
+    saved_score = the_player->score;
+    show_level_completed();
+    wait_seconds(1.0);
+    level_number += 1;
+    start_level();
+    level_end_time = 0;
+}
+
+void spawn_due_entries() {
+    while (wave_table && wave_table[wave_index].time < level_clock) {
+        spawn_wave_entry(wave_table[wave_index]);
+        wave_index++;
+    }
+}
+
+static void feed_stars_and_comets() {
+    if (now - last_star_time > 0.05) {
+        spawn_star(view_width + 0.045, frand() * world_height);
+        last_star_time = now;
+    }
+    if (next_comet_time < now && stream_enabled) {
+        comet_type *comet = new comet_type();
+        comet->x = view_width + 1.0;
+        comet->y = frand() * world_height;
+        add_object(&world_list, comet);
+        next_comet_time = now + 5.0 + frand() * 25.0;
+    }
+}
+
+static void draw_heads_up_display() {
+    char health[64];
+    snprintf(health, sizeof health, "health: %d", int(std::ceil(the_player->health)));
+    int w = text_width(font, health);
+    draw_text(back_buffer, font, 0, 0, 255, 255, 255, 255, "score: %d", the_player->score);
+    draw_text(back_buffer, font, screen_width - w, 0, 255, 255, 255, 255, "%s", health);
+    draw_text(back_buffer, font, 0, screen_height - line_height, 255, 255, 255, 255, "fps: %d",
+              int(fps_current));
+
+    int overlay_key = key[KEY_D] != 0;
+    if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;
+    overlay_key_was_down = overlay_key;
+    if (overlay_on) {
+        int total = world_list.count + hostile_list.count + projectile_list.count + message_list.count +
+                    item_list.count;
+        draw_text(back_buffer, font, screen_width - text_width(font, "Particles: 1000/1000"),
+                  screen_height - 8 * line_height, 255, 255, 255, 255,
+                  "Max fps: %d\nParticles: %d\nWorld: %d\nHostile: %d\nProjectile: %d\nMessage: %d\n"
+                  "Item: %d\nTotal: %d",
+                  int(fps_max), particle_count(), world_list.count, hostile_list.count,
+                  projectile_list.count, message_list.count, item_list.count, total);
+    }
+}
+
+static void pause_if_asked() {
+    if (!key[KEY_PAUSE]) return;
+    draw_sprite(back_buffer, bmp_pause, (back_buffer->w - bmp_pause->w) / 2,
+                (back_buffer->h - bmp_pause->h) / 2);
+    present_frame();
+    while (!key[KEY_PAUSE]) clock_ms();
+    while (key[KEY_PAUSE]) clock_ms();
+}
+
+static void measure_frame_rate() {
+    if (now > fps_last_time + 0.5) {
+        fps_current = fps_frames / (now - fps_last_time);
+        if (fps_current > fps_max) fps_max = fps_current;
+        fps_last_time = now;
+        fps_frames = 0;
+    }
+}
+
+static void restart_if_dead() {
+    if (the_player->alive) return;
+    if (death_time == 0) death_time = now;
+    if (death_time + 2.5 < now) {
+        level_clock = checkpoint_clock - 0.5;
+        wave_index = 0;
+        death_time = 0;
+        while (wave_table && wave_table[wave_index].time < level_clock) wave_index++;
+        empty_lists();
+        restart_player(0);
+        show_entering_level();
+        wait_seconds(1.5);
+        fade_screen(FADE_OUT, 0.25);
+        clear_frame();
+    }
+}
+
+void take_screenshot() {
+    char name[32];
+    for (int n = 1; n <= 99; n++) {
+        snprintf(name, sizeof name, "screen%02d.bmp", n);
+        if (!file_readable(name)) break;
+    }
+    save_bmp(name, back_buffer, nullptr);
+}
+
+void play_frame() {
+    draw_backdrop();
+    backdrop_scroll += frame_time * 0.075 * scroll_speed;
+    level_clock += frame_time * 0.5;
+    if (level_end_time != 0 && level_end_time < now) complete_level();
+
+    spawn_due_entries();
+
+    camera_y = the_player->path_y;
+    if (camera_y < 0.5) camera_y = 0.5;
+    if (camera_y > world_height - 0.5) camera_y = world_height - 0.5;
+    feed_stars_and_comets();
+
+    draw_and_update(&item_list);
+    draw_and_update(&projectile_list);
+    draw_and_update(&hostile_list);
+    draw_particles(back_buffer, camera_x - view_width * 0.5, camera_y - 0.5,
+                   camera_x + view_width * 0.5, camera_y + 0.5, additive_stretch_blit);
+    run_collision_passes();
+    draw_and_update(&world_list);
+    draw_and_update(&message_list);
+
+    draw_heads_up_display();
+    pause_if_asked();
+    measure_frame_rate();
+    restart_if_dead();
+    if (key[KEY_S]) {
+        take_screenshot();
+        key[KEY_S] = 0;
+    }
+    fps_frames += 1;
+    if (!screen_changed) present_frame();
+    else fade_screen(FADE_IN, 0.5);
+}

@@ -1,0 +1,110 @@
+// The entry point shared by both programs: start-up in a fixed order, the
+// command line, the tunes, and the main loop.
+#include "game/level.h"
+#include "game/menu.h"
+#include "game/play.h"
+#include "game/player.h"
+#include "game/resources.h"
+#include "game/shell.h"
+#include "game/world.h"
+#include "render/transition.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int screen_width = 640, screen_height = 480;
+int level_number = 0;
+int menu_active = 1;
+int screen_changed = 1;
+int quit_requested = 0;
+Tune *current_tune = nullptr;
+double wind_stop_time = 0.0;
+int saved_score = 0;
+
+// Main-loop state that lives across turns.
+static double previous_time;
+static int escape_was_down;
+
+void stop_tune() {
+    play_midi(nullptr, 0);
+    if (current_tune) destroy_midi(current_tune);
+    current_tune = nullptr;
+}
+
+void play_tune(const char *name) {
+    stop_tune();
+    char numbered[32];
+    if (!name) {
+        snprintf(numbered, sizeof numbered, "level%i.mid", level_number);
+        name = numbered;
+    }
+    current_tune = load_midi(name);
+    if (current_tune) play_midi(current_tune, 1);
+}
+
+void parse_command_line(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-warp") == 0 && i + 1 < argc) {
+            level_number = atoi(argv[i + 1]);
+            menu_active = 0;
+        }
+    }
+}
+
+void wait_seconds(double seconds) {
+    double start = clock_ms() / 1000.0;
+    while (clock_ms() / 1000.0 < start + seconds) pump_messages();
+}
+
+void main_loop_turn() {
+    now = clock_ms() / 1000.0;
+    frame_time = now - previous_time;
+    if (frame_time > 0.05) frame_time = 0.05;
+    previous_time = now;
+
+    if (key[KEY_X]) quit_requested = 1;
+
+    int escape_down = key[KEY_ESC] != 0;
+    if (escape_down && !escape_was_down && level_number != 0) {
+        menu_active = !menu_active;
+        screen_changed = 1;
+        fade_screen(FADE_OUT, menu_active ? 0.5 : 1.0);
+    }
+    escape_was_down = escape_down;
+
+    int changed_before = screen_changed;
+    if (menu_active || level_number == 0) menu_frame();
+    else play_frame();
+
+    if (wind_stop_time < now) {
+        stop_sample(snd_wind_loop);
+        wind_stop_time = 0;
+    }
+    if (changed_before) screen_changed = 0;
+}
+
+void run_main_loop() {
+    previous_time = clock_ms() / 1000.0;
+    escape_was_down = 0;
+    while (!quit_requested) main_loop_turn();
+}
+
+int game_main(int argc, char **argv) {
+    open_display(screen_width, screen_height);
+    open_audio();
+    load_sounds();
+    load_font();
+    parse_command_line(argc, argv);
+    load_pictures();
+
+    the_player = new player_type();
+    the_player->score = saved_score;
+
+    if (!menu_active && level_number != 0) start_level();
+    play_tune(nullptr);
+    camera_x = view_width * 0.5;
+    camera_y = 0.5;
+    run_main_loop();
+    return 0;
+}
