@@ -13,5 +13,14 @@ struct item_type : object_type {
     void collide(object_type *other) override;
 };
 
-// The drop roll of a destroyed enemy or asteroid at (x, y).
-void roll_item_drop(double x, double y);
+const double enemy_drop_chance = 0.02;
+const double asteroid_drop_chance = 0.01;
+
+// A pick-up (102, 104, 105 or 106) released at (x, y): its picture, a
+// leftward drift with a random vertical speed, the new-item sound (for a
+// weapon item only while the ship can still use it); put into item_list.
+item_type *release_item(int kind, double x, double y);
+
+// The drop roll of a destroyed enemy or asteroid at (x, y): four independent
+// draws for health, weapon, shield and nuke items.
+void roll_item_drop(double x, double y, double chance = enemy_drop_chance);

@@ -22,3 +22,8 @@ struct ion_fire : object_type {
     void update() override;
     void collide(object_type *other) override;
 };
+
+// A shot of `owner` at (x, y) with the launch values every side shares:
+// sprite ion_box, invisible, owner_list, start_x, launched = now. The caller
+// sets velocity, kind, looks and damage, then adds it to projectile_list.
+ion_fire *new_shot(object_type *owner, double x, double y);
