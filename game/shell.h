@@ -23,6 +23,8 @@ void parse_command_line(int argc, char **argv);
 // The whole start-up, then the main loop; returns the exit status.
 int game_main(int argc, char **argv);
 void run_main_loop();
+// What the main loop remembers before its first turn.
+void begin_main_loop();
 // One turn of the main loop (clock, global keys, one frame).
 void main_loop_turn();
 // Busy-waits `seconds` of the clock.

@@ -84,9 +84,13 @@ void main_loop_turn() {
     if (changed_before) screen_changed = 0;
 }
 
-void run_main_loop() {
+void begin_main_loop() {
     previous_time = clock_ms() / 1000.0;
     escape_was_down = 0;
+}
+
+void run_main_loop() {
+    begin_main_loop();
     while (!quit_requested) main_loop_turn();
 }
 

@@ -1,0 +1,150 @@
+// Start-up and the main loop: the load order and its first-failure
+// messages, the -warp option, the global keys and the frame-time cap.
+#include "game/menu.h"
+#include "game/play.h"
+#include "game/player.h"
+#include "game/shell.h"
+#include "game/world.h"
+#include "headless/headless.h"
+#include "tests/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Runs the whole program in `dir` (in a forked child) and expects it to stop
+// with `message` and status 1.
+void expect_fatal(const std::string &dir, const std::string &message) {
+    char arg0[] = "shooter";
+    char *argv[] = {arg0, nullptr};
+    EXPECT_EXIT(
+        {
+            headless::reset();
+            if (chdir(dir.c_str()) != 0) abort();
+            game_main(1, argv);
+        },
+        ::testing::ExitedWithCode(1), "^" + message + "\n$");
+}
+
+TEST(StartupDeathTest, FirstMissingOrBrokenFileDecidesTheMessage) {
+    struct Case {
+        std::vector<std::string> remove;
+        std::vector<std::string> empty;
+        std::string message;
+    } cases[] = {
+        // A missing sound stops the program before any picture is looked at.
+        {{"item.wav", "particle.bmp", "ship.bmp"}, {}, "Couldn't load resource: 'item.wav'"},
+        {{"explode3.wav", "wind.wav"}, {}, "Couldn't load resource: 'explode3.wav'"},
+        {{"font.bmp", "ship.bmp"}, {}, "Couldn't load font resource: font.bmp"},
+        {{}, {"font.bmp"}, "Couldn't load font resource: font.bmp"},
+        {{"ship.bmp", "pause.bmp"}, {}, "Couldn't load resource: 'ship.bmp'"},
+        {{"pause.bmp"}, {}, "Couldn't load resource: 'pause.bmp'"},
+        // A file that opens but does not decode gets the second message.
+        {{}, {"enemy13.bmp"}, "Not enough memory for resource: 'enemy13.bmp'"},
+        {{}, {"activate.wav"}, "Not enough memory for resource: 'activate.wav'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string dir = fixture::make_data_dir();
+        for (const auto &f : c.remove) unlink((dir + "/" + f).c_str());
+        for (const auto &f : c.empty) fclose(fopen((dir + "/" + f).c_str(), "w"));
+        expect_fatal(dir, c.message);
+    }
+}
+
+TEST(Startup, WarpOptionTable) {
+    struct Case {
+        std::vector<const char *> args;
+        int level, menu;
+    } cases[] = {
+        {{}, 0, 1},
+        {{"-warp", "3"}, 3, 0},
+        {{"-warp"}, 0, 1},                       // last argument: ignored
+        {{"-warp", "abc"}, 0, 0},                // not a number: level 0, menu shown anyway
+        {{"-warp", "2", "-warp", "5"}, 5, 0},    // the last one wins
+        {{"-warp", "-warp", "4"}, 4, 0},         // the argument after -warp is examined too
+        {{"-warpx", "3", "junk"}, 0, 1},         // only the exact word counts
+        {{"-warp", "7", "-warp"}, 7, 0},
+    };
+    for (const Case &c : cases) {
+        level_number = 0;
+        menu_active = 1;
+        std::vector<char *> argv = {const_cast<char *>("shooter")};
+        for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+        parse_command_line(int(argv.size()), argv.data());
+        EXPECT_EQ(level_number, c.level) << c.args.size();
+        EXPECT_EQ(menu_active, c.menu) << c.args.size();
+    }
+}
+
+struct MainLoopTest : ::testing::Test {
+    void SetUp() override { fixture::start_game(fixture::make_data_dir()); }
+};
+
+TEST_F(MainLoopTest, XQuitsAfterFinishingTheTurn) {
+    headless::press(KEY_X, 1);
+    int frames = headless::presented_frames();
+    main_loop_turn();
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_GT(headless::presented_frames(), frames);   // this turn still ran its frame
+}
+
+TEST_F(MainLoopTest, RunMainLoopEndsWhenXIsHeld) {
+    headless::key_at(headless::now_ms() + 3000, KEY_X, 1);
+    run_main_loop();
+    EXPECT_EQ(quit_requested, 1);
+}
+
+TEST_F(MainLoopTest, EscapeDoesNothingBeforeALevelExists) {
+    headless::press(KEY_ESC, 1);
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 1);
+}
+
+TEST_F(MainLoopTest, EscapeTogglesOncePerPress) {
+    level_number = 1;
+    menu_active = 1;
+    headless::press(KEY_ESC, 1);
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 0);
+    main_loop_turn();   // still held: no second toggle
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 0);
+    headless::press(KEY_ESC, 0);
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 0);
+    headless::press(KEY_ESC, 1);
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 1);
+}
+
+TEST_F(MainLoopTest, FrameTimeIsCappedAtAFiftiethOfASecond) {
+    main_loop_turn();
+    main_loop_turn();   // the first menu frame fades in; now it is settled
+    headless::advance(200);
+    main_loop_turn();
+    EXPECT_DOUBLE_EQ(frame_time, 0.05);
+    headless::advance(10);
+    main_loop_turn();
+    EXPECT_GT(frame_time, 0.009);
+    EXPECT_LT(frame_time, 0.02);
+}
+
+TEST_F(MainLoopTest, ScreenChangedSetByAFrameSurvivesIntoTheNextTurn) {
+    level_number = 1;
+    screen_changed = 0;
+    menu_selection = 1;   // resume
+    headless::press(KEY_ENTER, 1);
+    headless::key_at(headless::now_ms() + 50, KEY_ENTER, 0);
+    main_loop_turn();
+    EXPECT_EQ(menu_active, 0);
+    EXPECT_EQ(screen_changed, 1);
+    main_loop_turn();   // the first play frame fades in and uses it up
+    EXPECT_EQ(screen_changed, 0);
+}
+
+}  // namespace
