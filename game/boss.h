@@ -20,7 +20,6 @@ struct boss1_type : object_type {
     int upper_pod = 1, lower_pod = 1;
 
     boss1_type();   // the start values, timers from `now`
-    void draw() override;
     void update() override;
     void collide(object_type *other) override;
     void die(object_type *killer) override;
@@ -44,10 +43,11 @@ struct boss2_type : object_type {
     int half_turns = 1;
 
     boss2_type();
-    void draw() override;
     void update() override;
     void collide(object_type *other) override;
     void die(object_type *killer) override;
+    // Centre of pod A (0) or pod B (1) on the spinning pair.
+    void pod_position(int pod, double *px, double *py) const;
 };
 
 struct boss_laser : object_type {
@@ -61,5 +61,25 @@ struct boss_laser : object_type {
     void collide(object_type *other) override;
 };
 
-// Removes every beam in projectile_list whose owner is `owner`.
-void remove_beams_of(object_type *owner);
+// A beam of `owner` born now, its centre at the owner's position plus
+// (dx, dy), invisible (seen through laser_beam), put into projectile_list.
+boss_laser *make_beam(object_type *owner, double power, double duration, double dx, double dy,
+                      Bitmap *image, Bitmap *sprite);
+// Removes every beam in projectile_list whose owner is `owner`; returns how
+// many there were.
+int remove_beams_of(object_type *owner);
+
+// Shared by both bosses (boss_common.cpp).
+// The wander value of this frame, starting a new leg when the old one is over.
+double boss_wander(double *wander_time, double *wander_from, double *wander_to, double period);
+// Entry to 0.8 of the view width, then vertical motion between the bounds.
+void move_boss(object_type *boss, double *vx, double vy, int *entering, int *direction);
+// Draws a pod picture centred at a world position.
+void draw_pod(double x, double y, Bitmap *pod);
+// A pod's reward: points, `items` health items at the given x offsets.
+void pod_reward(double px, double py, int points, const double *item_dx, int items);
+// Half the pod picture's width in world units.
+double pod_half_width(Bitmap *pod);
+// Points, explosion already fired by the caller; the level's end time,
+// the beams and (when beams were burning) their hum; then the boss is gone.
+void finish_boss(object_type *boss);
