@@ -1,8 +1,172 @@
-// STUB: replaced by the transitions' implementation.
+// Blur transitions from a summed-area table, the nuke's flash and the boss
+// health bar, written once over the pixel layouts of render/pixel.h.
 #include "render/transition.h"
-SummedAreaTable make_summed_area_table(Bitmap *) { return {0, 0, nullptr}; }
-void free_summed_area_table(SummedAreaTable *) {}
-void box_blur(const SummedAreaTable *, Bitmap *, int, int) {}
-void fade_screen(fade_direction direction, double) { if (direction == FADE_IN) present_frame(); }
-void flash_screen(Bitmap *, int, int, int) {}
-void boss_bar(double) {}
+#include "render/font.h"
+#include "render/pixel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The table is summed in wrapping unsigned arithmetic: a box is a difference
+// of four entries, which comes out exact even where a huge picture's totals
+// wrap around.
+template <class L>
+void sum_pixels(Bitmap *bmp, uint32_t *sums) {
+    const int w = bmp->w;
+    for (int y = 0; y < bmp->h; y++) {
+        const unsigned char *row = bmp->line[y];
+        uint32_t *out = sums + size_t(y) * w * 3;
+        const uint32_t *above = y > 0 ? out - size_t(w) * 3 : nullptr;
+        uint32_t r = 0, g = 0, b = 0;   // running sums along the row
+        for (int x = 0; x < w; x++) {
+            const uint32_t c = L::read(row, x);
+            r += L::red(c);
+            g += L::green(c);
+            b += L::blue(c);
+            out[x * 3] = r + (above ? above[x * 3] : 0);
+            out[x * 3 + 1] = g + (above ? above[x * 3 + 1] : 0);
+            out[x * 3 + 2] = b + (above ? above[x * 3 + 2] : 0);
+        }
+    }
+}
+
+// One row of box_blur. `column_sums` holds, for the columns -f-1 .. w+f-1,
+// the sums of the box's rows in that column and all columns left of it
+// (0 before the picture, the last column's value after it), so the box of
+// column x is entry x + 2f + 1 minus entry x: no edge tests in the loop.
+template <class L>
+void blur_row(const uint32_t *column_sums, int w, int f, double k, unsigned char *out) {
+    const uint32_t *right = column_sums + size_t(2 * f + 1) * 3, *left = column_sums;
+    for (int x = 0; x < w; x++) {
+        // Half a unit keeps the truncation exact where the average is whole.
+        const int r = int((double(int32_t(right[x * 3] - left[x * 3])) + 0.5) * k);
+        const int g = int((double(int32_t(right[x * 3 + 1] - left[x * 3 + 1])) + 0.5) * k);
+        const int b = int((double(int32_t(right[x * 3 + 2] - left[x * 3 + 2])) + 0.5) * k);
+        L::write(out, x, L::pack(r, g, b));
+    }
+}
+
+template <class L>
+void blur(const SummedAreaTable *table, Bitmap *target, int f, int g, double k) {
+    const int w = table->w, h = table->h;
+    const uint32_t *sums = reinterpret_cast<const uint32_t *>(table->sums);
+    std::vector<uint32_t> padded(size_t(w + 2 * f + 1) * 3, 0);
+    uint32_t *inside = padded.data() + size_t(f + 1) * 3;   // column 0
+    for (int y = 0; y < h; y++) {
+        const int top = y - g - 1, bottom = std::min(y + g, h - 1);
+        const uint32_t *b_row = sums + size_t(bottom) * w * 3;
+        const uint32_t *t_row = top >= 0 ? sums + size_t(top) * w * 3 : nullptr;
+        for (int i = 0; i < w * 3; i++) inside[i] = b_row[i] - (t_row ? t_row[i] : 0);
+        for (int i = w * 3; i < (w + f) * 3; i++) inside[i] = inside[i - 3];
+        blur_row<L>(padded.data(), w, f, k, target->line[y]);
+    }
+}
+
+template <class L>
+void add_everywhere(Bitmap *bmp, int ar, int ag, int ab) {
+    for (int y = 0; y < bmp->h; y++) {
+        unsigned char *row = bmp->line[y];
+        for (int x = 0; x < bmp->w; x++) {
+            const uint32_t d = L::read(row, x);
+            L::write(row, x, L::pack(std::min(L::red(d) + ar, L::r_max),
+                                     std::min(L::green(d) + ag, L::g_max),
+                                     std::min(L::blue(d) + ab, L::b_max)));
+        }
+    }
+}
+
+// An amount on the 0..255 scale in a channel of `max`, kept inside the
+// channel so that it cannot spill into its neighbour.
+int scaled_amount(int amount, int max) { return std::clamp(amount, 0, 255) * max / 255; }
+
+}  // namespace
+
+SummedAreaTable make_summed_area_table(Bitmap *bmp) {
+    SummedAreaTable table = {0, 0, nullptr};
+    if (!bmp || bmp->w <= 0 || bmp->h <= 0) return table;
+    table.w = bmp->w;
+    table.h = bmp->h;
+    pixel::with_layout(bmp->depth, [&](auto layout) {
+        table.sums = new int[size_t(table.w) * table.h * 3];
+        sum_pixels<decltype(layout)>(bmp, reinterpret_cast<uint32_t *>(table.sums));
+    });
+    return table;
+}
+
+void free_summed_area_table(SummedAreaTable *table) {
+    if (!table) return;
+    delete[] table->sums;
+    table->sums = nullptr;
+}
+
+void box_blur(const SummedAreaTable *table, Bitmap *target, int rx, int ry) {
+    if (!table || !table->sums || !target || !target->line) return;
+    if (target->w < table->w || target->h < table->h) return;
+    // The divisor is always the full box, however much of it lies outside.
+    const int64_t f = std::llabs(int64_t(rx)), g = std::llabs(int64_t(ry));
+    const double k = 1.0 / (double(2 * f + 1) * double(2 * g + 1));
+    // Past the picture's size a wider box reads nothing more.
+    const int fw = int(std::min<int64_t>(f, table->w)), gh = int(std::min<int64_t>(g, table->h));
+    pixel::with_layout(target->depth, [&](auto layout) {
+        blur<decltype(layout)>(table, target, fw, gh, k);
+    });
+}
+
+void fade_screen(fade_direction direction, double strength) {
+    if (!back_buffer || !screen) return;
+    SummedAreaTable table = make_summed_area_table(back_buffer);
+    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+    const double start = clock_ms() / 1000.0;
+    for (;;) {
+        const double now = clock_ms() / 1000.0;
+        if (!(start + 0.5 > now)) break;
+        const double t = (now - start) / 0.5;
+        const double c = direction == FADE_OUT ? t : 1 - t;
+        const int rx = int(c * 10);
+        const int ry = int(back_buffer->h * c * c * strength);
+        box_blur(&table, work, rx, ry);
+        blit(work, screen, 0, 0, 0, 0, work->w, work->h);
+    }
+    free_summed_area_table(&table);
+    destroy_bitmap(work);
+}
+
+void flash_screen(Bitmap *bmp, int r, int g, int b) {
+    if (!bmp || !bmp->line) return;
+    pixel::with_layout(bmp->depth, [&](auto layout) {
+        using L = decltype(layout);
+        int ar = scaled_amount(r, L::r_max), ag = scaled_amount(g, L::g_max);
+        int ab = scaled_amount(b, L::b_max);
+        // The red amount always brightens red, wherever the display keeps it.
+        if (!red_is_high()) std::swap(ar, ab);
+        add_everywhere<L>(bmp, ar, ag, ab);
+    });
+}
+
+void boss_bar(double fraction) {
+    if (!back_buffer) return;
+    // Rounded up to twentieths; kept inside the outline when a boss's
+    // health has gone below zero (or is not a number).
+    double f = std::ceil(fraction / 0.05) * 0.05;
+    if (!(f > 0)) f = 0;
+    if (f > 1) f = 1;
+    const int W = back_buffer->w, L = line_height;
+    const int left = int(W / 2 - W * 0.15), right = int(W / 2 + W * 0.15);
+    rect(back_buffer, left, 2, right, L - 2, makecol(255, 255, 255));
+
+    const int x0 = left + 2, x1 = int(x0 + (right - left - 4) * f) + 1;
+    const int grey = 0x808080, white = 0xFFFFFF;
+    // A lit cylinder: grey at the rims, white along the middle line.
+    const int xs[4] = {x0, x1, x1, x0};
+    const int upper_ys[4] = {4, 4, L / 2 + 1, L / 2 + 1};
+    const int upper_rgb[4] = {grey, grey, white, white};
+    shaded_quad(back_buffer, xs, upper_ys, upper_rgb);
+    const int lower_ys[4] = {L / 2, L / 2, L - 3, L - 3};
+    const int lower_rgb[4] = {white, white, grey, grey};
+    shaded_quad(back_buffer, xs, lower_ys, lower_rgb);
+}
