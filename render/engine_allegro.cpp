@@ -1,1 +1,253 @@
-// PLACEHOLDER: the Allegro 4 binding is being written.
+// The Allegro 4 binding of the engine facade: the only file that includes
+// allegro.h. Allegro's own names are reached with `::`; the facade's live in
+// namespace engine.
+#define ENGINE_BINDING
+#include "render/engine.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Allegro's key names are macros; read their values before the facade's
+// constants of the same names are defined.
+static const int allegro_key_codes[] = {
+    KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL, KEY_RCONTROL, KEY_ENTER,
+    KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X};
+#undef KEY_LEFT
+#undef KEY_RIGHT
+#undef KEY_UP
+#undef KEY_DOWN
+#undef KEY_LCONTROL
+#undef KEY_RCONTROL
+#undef KEY_ENTER
+#undef KEY_PAUSE
+#undef KEY_S
+#undef KEY_D
+#undef KEY_W
+#undef KEY_ESC
+#undef KEY_X
+
+namespace engine {
+
+struct Sample { SAMPLE *native; };
+struct Tune { MIDI *native; };
+
+Bitmap *screen = nullptr;
+Bitmap *back_buffer = nullptr;
+volatile char *key = ::key;
+
+const int KEY_LEFT = allegro_key_codes[0], KEY_RIGHT = allegro_key_codes[1],
+          KEY_UP = allegro_key_codes[2], KEY_DOWN = allegro_key_codes[3],
+          KEY_LCONTROL = allegro_key_codes[4], KEY_RCONTROL = allegro_key_codes[5],
+          KEY_ENTER = allegro_key_codes[6], KEY_PAUSE = allegro_key_codes[7],
+          KEY_S = allegro_key_codes[8], KEY_D = allegro_key_codes[9],
+          KEY_W = allegro_key_codes[10], KEY_ESC = allegro_key_codes[11],
+          KEY_X = allegro_key_codes[12];
+
+}  // namespace engine
+
+namespace {
+
+// Written by Allegro's timer thread, read afresh by the game at every test.
+volatile int ms_clock = 0;
+volatile int particle_ms = 0;
+int particle_clock_running = 0;
+int allegro_ready = 0;   // fatal_error may come before allegro_init worked
+
+void tick_ms_clock() { ms_clock = ms_clock + 1; }
+void tick_particle_clock() { particle_ms = particle_ms + 1; }
+
+engine::Bitmap *wrap(BITMAP *b) {
+    if (!b) return nullptr;
+    return new engine::Bitmap{b->w, b->h, bitmap_color_depth(b), b->line, 0, 0, b->w, b->h, b};
+}
+
+// The Allegro bitmap behind a facade bitmap, clipped as the facade's clip
+// rectangle says (a caller may have narrowed it).
+BITMAP *native_of(engine::Bitmap *b) {
+    if (!b) return nullptr;
+    BITMAP *n = static_cast<BITMAP *>(b->native);
+    if (n->cl != b->cl || n->ct != b->ct || n->cr != b->cr || n->cb != b->cb)
+        set_clip_rect(n, b->cl, b->ct, b->cr - 1, b->cb - 1);
+    return n;
+}
+
+}  // namespace
+
+namespace engine {
+
+void fatal_error(const char *format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+    if (allegro_ready) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("%s\n", text);
+    }
+    // A fatal error is a failure, so the status says so.
+    exit(1);
+}
+
+void open_display(int width, int height) {
+    if (allegro_init() != 0) {
+        // Without an X display Allegro fails with an empty error text.
+        if (allegro_error[0]) fatal_error("Couldn't initialise Allegro: %s", allegro_error);
+        fatal_error("Couldn't initialise Allegro: no display (is DISPLAY set?)");
+    }
+    allegro_ready = 1;
+    if (install_keyboard() != 0) fatal_error("Couldn't install the keyboard: %s", allegro_error);
+    if (install_timer() != 0) fatal_error("Couldn't install the timer: %s", allegro_error);
+    if (install_int_ex(tick_ms_clock, MSEC_TO_TIMER(1)) != 0)
+        fatal_error("Couldn't install the millisecond clock");
+    set_color_depth(16);
+    if (set_gfx_mode(GFX_AUTODETECT, width, height, 0, 0) != 0)
+        fatal_error("Couldn't set video mode: %dx%dx%d", width, height, 16);
+    screen = wrap(::screen);
+    back_buffer = wrap(::create_bitmap(width, height));
+    if (!back_buffer) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);
+}
+
+void open_audio() {
+    // No sound card is no error: samples and tunes still load, and play
+    // silently.
+    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    set_volume(200, 255);
+}
+
+void clear_frame() { clear_bitmap(back_buffer); }
+
+void present_frame() {
+    ::blit(native_of(back_buffer), native_of(screen), 0, 0, 0, 0, back_buffer->w, back_buffer->h);
+}
+
+void pump_messages() {}
+
+int clock_ms() { return ms_clock; }
+
+void start_particle_clock() {
+    if (particle_clock_running) return;
+    if (install_int_ex(tick_particle_clock, MSEC_TO_TIMER(1)) != 0)
+        fatal_error("Couldn't install the particle clock");
+    particle_clock_running = 1;
+}
+
+int particle_clock_ms() { return particle_ms; }
+
+// Resources.
+
+Bitmap *load_bmp(const char *name, void *palette) {
+    return wrap(::load_bmp(name, static_cast<RGB *>(palette)));
+}
+
+Sample *load_wav(const char *name) {
+    SAMPLE *s = ::load_wav(name);
+    return s ? new Sample{s} : nullptr;
+}
+
+Tune *load_midi(const char *name) {
+    MIDI *m = ::load_midi(name);
+    return m ? new Tune{m} : nullptr;
+}
+
+Bitmap *create_bitmap(int w, int h) { return wrap(::create_bitmap(w, h)); }
+
+Bitmap *create_bitmap_ex(int depth, int w, int h) {
+    return wrap(::create_bitmap_ex(depth, w, h));
+}
+
+void destroy_bitmap(Bitmap *bmp) {
+    if (!bmp) return;
+    ::destroy_bitmap(static_cast<BITMAP *>(bmp->native));
+    delete bmp;
+}
+
+void destroy_midi(Tune *tune) {
+    if (!tune) return;
+    ::destroy_midi(tune->native);
+    delete tune;
+}
+
+int save_bmp(const char *name, Bitmap *bmp, void *palette) {
+    if (!bmp) return -1;
+    return ::save_bmp(name, native_of(bmp), static_cast<RGB *>(palette));
+}
+
+// Pixels and colours.
+
+void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {
+    if (!src || !dst) return;
+    ::blit(native_of(src), native_of(dst), sx, sy, dx, dy, w, h);
+}
+
+void clear_bitmap(Bitmap *bmp) {
+    if (bmp) ::clear_bitmap(native_of(bmp));
+}
+
+int getpixel(Bitmap *bmp, int x, int y) { return ::getpixel(native_of(bmp), x, y); }
+
+void putpixel(Bitmap *bmp, int x, int y, int color) { ::putpixel(native_of(bmp), x, y, color); }
+
+int makecol(int r, int g, int b) { return ::makecol(r, g, b); }
+
+void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b) { ::hsv_to_rgb(h, s, v, r, g, b); }
+
+int bitmap_mask_color(Bitmap *bmp) { return ::bitmap_mask_color(native_of(bmp)); }
+
+// Only meaningful after set_gfx_mode, which picks the layout of the display.
+int red_is_high() { return _rgb_r_shift_16 == 11; }
+
+// Sprites and outlines.
+
+void draw_sprite(Bitmap *dst, Bitmap *sprite, int x, int y) {
+    if (!dst || !sprite) return;
+    ::draw_sprite(native_of(dst), native_of(sprite), x, y);
+}
+
+void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle) {
+    if (!dst || !sprite) return;
+    ::rotate_sprite(native_of(dst), native_of(sprite), x, y, fixed_angle);
+}
+
+void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
+    ::rect(native_of(bmp), x1, y1, x2, y2, color);
+}
+
+void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]) {
+    V3D corner[4];
+    V3D *corners[4];
+    for (int i = 0; i < 4; i++) {
+        corner[i] = V3D{itofix(xs[i]), itofix(ys[i]), 0, 0, 0, rgb[i]};
+        corners[i] = &corner[i];
+    }
+    polygon3d(native_of(bmp), POLYTYPE_GRGB, nullptr, 4, corners);
+}
+
+// Sound and music: a null sample or tune is silence.
+
+void play_sample(Sample *spl, int volume, int pan, int freq, int loop) {
+    if (spl) ::play_sample(spl->native, volume, pan, freq, loop);
+}
+
+void stop_sample(Sample *spl) {
+    if (spl) ::stop_sample(spl->native);
+}
+
+void set_volume(int digital, int midi) { ::set_volume(digital, midi); }
+
+int play_midi(Tune *tune, int loop) { return ::play_midi(tune ? tune->native : nullptr, loop); }
+
+// Keyboard.
+
+int keypressed() { return ::keypressed(); }
+
+int readkey() { return ::readkey(); }
+
+int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+
+}  // namespace engine
