@@ -22,13 +22,6 @@ bool weapon_usable() { return the_player->weapon < level_number + 1; }
 
 bool frozen_weapon_item(const item_type *item) { return item->kind == 104 && !weapon_usable(); }
 
-// The label of a text item, or null when the script has no such text.
-const char *item_label(const item_type *item) {
-    if (item->kind == 100) return "- checkpoint -";
-    if (!(item->text_index >= 0 && item->text_index < wave_text_count)) return nullptr;
-    return wave_texts[int(item->text_index)];
-}
-
 void draw_label(const item_type *item) {
     const char *text = item_label(item);
     if (!text || !font) return;
@@ -40,6 +33,14 @@ void draw_label(const item_type *item) {
 }
 
 }  // namespace
+
+const char *item_label(const item_type *item) {
+    if (item->kind == 100) return "- checkpoint -";
+    if (item->kind != 103) return nullptr;
+    // A script's index can point past its own table: show nothing then.
+    if (!(item->text_index >= 0 && item->text_index < wave_text_count)) return nullptr;
+    return wave_texts[int(item->text_index)];
+}
 
 item_type *release_item(int kind, double x, double y) {
     item_type *item = new item_type();

@@ -13,6 +13,10 @@ struct item_type : object_type {
     void collide(object_type *other) override;
 };
 
+// The text a checkpoint (100) or text item (103) shows; null for other
+// kinds and for a text index outside the level's text table.
+const char *item_label(const item_type *item);
+
 const double enemy_drop_chance = 0.02;
 const double asteroid_drop_chance = 0.01;
 

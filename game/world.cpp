@@ -17,7 +17,8 @@ double frame_time = 0;
 double frand() {
     int a = rand();
     int b = rand();
-    return (a ^ b) / 32768.0;
+    // glibc's rand() gives 31 bits, not 15: keep the low 15 so the result stays in [0, 1).
+    return ((a ^ b) & 0x7fff) / 32768.0;
 }
 
 int screen_x_of(double x) {
