@@ -66,8 +66,9 @@ void write_sound(const std::string &path) {
     fclose(f);
 }
 
-// Glyphs of 5 x 8 pixels (code 32 blank, the rest with one lit column)
-// separated by magenta columns, in rows of 19.
+// Glyphs of 5 x 8 pixels separated by magenta columns, in rows of 19; each
+// glyph lights the rows of its code's set bits in column 2, so every
+// character draws differently (code 32 is blank).
 void write_font_sheet(const std::string &path) {
     const int per_row = 19, gw = 5, gh = 8;
     int w = 1 + per_row * (gw + 1) + 1, rows = (95 + per_row - 1) / per_row;
@@ -78,7 +79,7 @@ void write_font_sheet(const std::string &path) {
     for (int code = 32; code < 127; code++) {
         int i = code - 32, gx = 1 + (i % per_row) * (gw + 1), gy = 1 + (i / per_row) * (gh + 1);
         for (int y = 0; y < gh; y++)
-            for (int x = 0; x < gw; x++) putpixel(b, gx + x, gy + y, (code != 32 && x == 2) ? 0xFFFFFF : 0);
+            for (int x = 0; x < gw; x++) putpixel(b, gx + x, gy + y, (code != 32 && x == 2 && (code >> y & 1)) ? 0xFFFFFF : 0);
     }
     save_bmp(path.c_str(), b, nullptr);
     destroy_bitmap(b);

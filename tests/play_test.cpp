@@ -1,0 +1,181 @@
+// The play frame: wave entries falling due, the debug overlay key, death and
+// restart at the checkpoint, screenshots, the heads-up display.
+#include "game/item.h"
+#include "game/level.h"
+#include "game/object.h"
+#include "game/play.h"
+#include "game/player.h"
+#include "game/shell.h"
+#include "game/wave_script.h"
+#include "game/world.h"
+#include "headless/headless.h"
+#include "render/font.h"
+#include "tests/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct PlayTest : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        dir = fixture::make_data_dir();
+        fixture::start_game(dir);
+        level_number = 1;
+        menu_active = 0;
+        empty_lists();
+        restart_player(1);
+        screen_changed = 0;
+        level_clock = 0;
+        level_end_time = 0;
+        death_time = 0;
+        checkpoint_clock = 0;
+        stream_enabled = 0;   // no stars or comets in the way
+        next_comet_time = 1e9;
+        now = headless::now_ms() / 1000.0;
+    }
+    // A script of the given (time, kind) records, then the sentinel.
+    void set_script(const std::vector<std::pair<double, int>> &records) {
+        int i = 0;
+        for (auto &r : records) wave_table[i++] = {r.first, 1.0, double(r.second), 0};
+        wave_table[i] = {1e10, 1e10, 1e10, 1e10};
+        wave_index = 0;
+    }
+    void frame(int ms = 20) {
+        headless::advance(ms);
+        now = headless::now_ms() / 1000.0;
+        frame_time = ms / 1000.0;
+        play_frame();
+    }
+};
+
+TEST_F(PlayTest, EveryDueEntrySpawnsInTableOrderInOneFrame) {
+    set_script({{0.0, 101}, {0.0, 107}, {0.004, 108}, {0.5, 109}});
+    frame(20);   // level_clock 0.01: the first three are due
+    ASSERT_EQ(item_list.count, 3);
+    int kinds[] = {101, 107, 108};
+    for (int i = 0; i < 3; i++) EXPECT_EQ(static_cast<item_type *>(item_list.items[i])->kind, kinds[i]);
+    EXPECT_EQ(wave_index, 3);
+}
+
+TEST_F(PlayTest, HoldingDTogglesTheOverlayOnce) {
+    headless::press(KEY_D, 1);
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(overlay_on, 1);
+    headless::press(KEY_D, 0);
+    frame();
+    EXPECT_EQ(overlay_on, 1);
+    headless::press(KEY_D, 1);
+    frame();
+    EXPECT_EQ(overlay_on, 0);
+}
+
+TEST_F(PlayTest, DeathRestartsHalfAScriptSecondBeforeTheCheckpoint) {
+    set_script({{1.0, 101}, {4.6, 107}, {4.8, 100}, {6.0, 108}});
+    level_clock = 4.7;
+    spawn_due_entries();        // the first two have been met
+    level_clock = 4.9;
+    spawn_due_entries();        // the checkpoint at 4.8 is taken
+    EXPECT_DOUBLE_EQ(checkpoint_clock, 4.9);
+    the_player->score = 500;
+    saved_score = 120;          // as if the checkpoint saved 120
+    the_player->alive = 0;
+    frame();
+    EXPECT_NE(death_time, 0);
+    for (int i = 0; i < 120 && the_player->alive == 0; i++) frame(25);
+    ASSERT_EQ(the_player->alive, 1);
+    EXPECT_EQ(the_player->score, 120);
+    EXPECT_DOUBLE_EQ(the_player->health, 20.0);
+    // The checkpoint's half second before comes again: 4.6 and 4.8 respawn.
+    EXPECT_GE(wave_index, 1);
+    EXPECT_LT(level_clock, 4.9);
+    EXPECT_EQ(world_list.items[0], the_player);
+}
+
+TEST_F(PlayTest, DeathBeforeAnyCheckpointRestartsTheScriptAtMinusHalf) {
+    set_script({{0.0, 101}, {3.0, 107}});
+    the_player->alive = 0;
+    frame();
+    for (int i = 0; i < 120 && the_player->alive == 0; i++) frame(25);
+    ASSERT_EQ(the_player->alive, 1);
+    EXPECT_EQ(wave_index, 0);
+    EXPECT_LT(level_clock, 0.0);
+}
+
+bool exists(const std::string &name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0;
+}
+
+TEST_F(PlayTest, ScreenshotTakesTheFirstFreeNumberAndOneKeyOneFile) {
+    headless::press(KEY_S, 1);
+    frame();
+    EXPECT_TRUE(exists("screen01.bmp"));
+    EXPECT_EQ(key[KEY_S], 0);
+    frame();
+    EXPECT_FALSE(exists("screen02.bmp"));
+    headless::press(KEY_S, 1);
+    frame();
+    EXPECT_TRUE(exists("screen02.bmp"));
+}
+
+TEST_F(PlayTest, WithNinetyNineScreenshotsTheLastIsOverwritten) {
+    for (int n = 1; n <= 99; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "screen%02d.bmp", n);
+        fclose(fopen(name, "w"));
+    }
+    headless::press(KEY_S, 1);
+    frame();
+    struct stat st;
+    ASSERT_EQ(stat("screen99.bmp", &st), 0);
+    EXPECT_GT(st.st_size, 640 * 480 * 3);
+    EXPECT_EQ(stat("screen98.bmp", &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_FALSE(exists("screen100.bmp"));
+}
+
+// Compares a region of the frame with the same text drawn on black.
+void expect_text_at(int x, int y, const char *text) {
+    Bitmap *expected = create_bitmap(640, 480);
+    clear_bitmap(expected);
+    draw_text(expected, font, x, y, 255, 255, 255, 255, "%s", text);
+    int w = text_width(font, text);
+    ASSERT_GT(w, 0);
+    int differing = 0;
+    for (int j = y; j < y + line_height; j++)
+        for (int i = x; i < x + w; i++)
+            if (getpixel(back_buffer, i, j) != getpixel(expected, i, j)) differing++;
+    EXPECT_EQ(differing, 0) << text;
+    destroy_bitmap(expected);
+}
+
+TEST_F(PlayTest, HeadsUpDisplayShowsScoreHealthAndFrameRate) {
+    the_player->score = 1234;
+    the_player->health = 0.4;   // shown rounded up
+    headless::on_present(nullptr);
+    frame();
+    // The frame was presented to `screen`; the back buffer still holds it.
+    expect_text_at(0, 0, "score: 1234");
+    const char *health = "health: 1";
+    expect_text_at(640 - text_width(font, health), 0, health);
+    expect_text_at(0, 480 - line_height, "fps: 0");
+}
+
+TEST_F(PlayTest, CompletedLevelMovesToTheNextWithTheScoreSaved) {
+    the_player->score = 777;
+    level_end_time = now + 0.001;
+    frame(20);
+    EXPECT_EQ(level_number, 2);
+    EXPECT_EQ(saved_score, 777);
+    EXPECT_EQ(level_end_time, 0);
+}
+
+}  // namespace
