@@ -8,3 +8,9 @@ int jitter_pitch();
 // 400..449 and 300..349: the lower pitch bands.
 int low_pitch();
 int lower_pitch();
+
+// The same rules for a given random value f in [0, 1), so that their edges
+// can be checked without hunting for a random sequence.
+int jitter_pitch_for(double f);
+int low_pitch_for(double f);
+int lower_pitch_for(double f);

@@ -1,0 +1,53 @@
+// Shared by the effects tests: an empty particle list on a fresh headless
+// clock, and a blend that records what the draw pass hands it.
+#pragma once
+
+#include "effects/particles.h"
+#include "headless/headless.h"
+#include "render/engine.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace particle_fixture {
+
+struct BlendCall {
+    Bitmap *sprite;
+    int x0, y0, x1, y1, r, g, b, a;
+};
+
+inline std::vector<BlendCall> &blend_calls() {
+    static std::vector<BlendCall> calls;
+    return calls;
+}
+
+inline void recording_blend(Bitmap *, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                            int b, int a) {
+    blend_calls().push_back({sprite, x0, y0, x1, y1, r, g, b, a});
+}
+
+// Runs one pass over a scratch target in pixel coordinates.
+inline void pass(Bitmap *target) { draw_particles(target, 0, 0, 0, 0, recording_blend); }
+
+// Ages every particle out (the list is never cleared otherwise), then puts
+// the virtual clock and particle_time back to 0.
+inline void empty_particle_list() {
+    Bitmap *scratch = create_bitmap_ex(32, 4, 4);
+    headless::set_clock(2000000000);
+    pass(scratch);
+    pass(scratch);
+    headless::reset();
+    pass(scratch);
+    destroy_bitmap(scratch);
+    blend_calls().clear();
+}
+
+// Particles from the oldest to the newest (spawn order).
+inline std::vector<Particle *> particles_oldest_first() {
+    std::vector<Particle *> all;
+    for (Particle *p = particle_list; p; p = p->next) all.push_back(p);
+    std::reverse(all.begin(), all.end());
+    return all;
+}
+
+}  // namespace particle_fixture
