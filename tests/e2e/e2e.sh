@@ -1,0 +1,141 @@
+#!/bin/bash
+# End-to-end checks of the real `shooter`, run by ctest inside
+#   xvfb-run -a -s "-screen 0 640x480x24"
+# Each case works in a temporary copy of the data folder, so it may delete
+# files, and runs a copy of the executable placed there, because Allegro
+# reads allegro.cfg only from the executable's folder.
+#
+# usage: e2e.sh CASE SHOOTER DATA_DIR ALLEGRO_CFG AUDIO_LEVEL OUT_DIR
+set -euo pipefail
+
+case_name=$1 shooter=$2 data=$3 cfg=$4 audio_level=$5 out_dir=$6
+
+fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+for f in font.bmp menu.bmp item.wav level0.mid; do
+    [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
+done
+
+work=$(mktemp -d /tmp/shooter-e2e-XXXXXX)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$data"/. "$work"/
+cp "$shooter" "$work/shooter"
+mkdir -p "$out_dir"
+cd "$work"
+
+# The sound driver writes to ALSA's null device unless a case captures it.
+use_audio_device() {
+    sed "s|^alsa_device = .*|alsa_device = $1|" "$cfg" > allegro.cfg
+}
+use_audio_device null
+
+start_shooter() {
+    timeout 30 ./shooter "$@" > stdout.txt 2> stderr.txt &
+    pid=$!
+}
+
+# Allegro's keyboard can miss a very short tap: hold the key a while.
+hold_key() {
+    xdotool keydown "$1"
+    sleep "${2:-0.15}"
+    xdotool keyup "$1"
+}
+
+# Waits (at most ~10 s) for the game to end and sets `status`.
+wait_for_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
+# A fatal error shows Allegro's message box (xmessage) and waits for the
+# user; close it as a user would. Without xmessage the game does not wait.
+dismiss_message_box() {
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        wid=$(xdotool search --class xmessage 2>/dev/null | head -1 || true)
+        if [ -n "$wid" ]; then
+            xdotool windowkill "$wid" || true
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
+stays_up_then_quits() {
+    sleep "${1:-3}"
+    kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "shooter ended by itself"; }
+}
+
+quit_with_x() {
+    hold_key x
+    wait_for_exit
+    [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after X, expected 0"; }
+}
+
+expect_fatal() {   # message
+    start_shooter
+    dismiss_message_box
+    wait_for_exit
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    grep -qxF "$1" stderr.txt || { cat stderr.txt >&2; fail "stderr lacks: $1"; }
+}
+
+case "$case_name" in
+starts_and_quits)
+    start_shooter
+    stays_up_then_quits 3
+    quit_with_x
+    ;;
+missing_sound)
+    rm item.wav
+    expect_fatal "Couldn't load resource: 'item.wav'"
+    ;;
+missing_font)
+    rm font.bmp
+    expect_fatal "Couldn't load font resource: font.bmp"
+    ;;
+title_screenshot)
+    start_shooter
+    stays_up_then_quits 3
+    xwd -root -silent | /usr/bin/convert xwd:- "$out_dir/title.png"
+    quit_with_x
+    mean=$(/usr/bin/convert "$out_dir/title.png" -colorspace Gray -format '%[fx:mean]' info:)
+    spread=$(/usr/bin/convert "$out_dir/title.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+    echo "title screenshot $out_dir/title.png: mean $mean, spread $spread"
+    awk -v m="$mean" -v s="$spread" 'BEGIN { exit !(m > 0.02 && s > 0.02) }' ||
+        fail "the title screen is black or flat"
+    ;;
+title_tune_audible)
+    use_audio_device "file:FILE=$work/tune.raw,FORMAT=raw"
+    start_shooter
+    stays_up_then_quits 3
+    quit_with_x
+    "$audio_level" tune.raw || fail "the title tune came out silent"
+    ;;
+shots_audible)
+    # Level 1 without its tune: whatever sounds is a sample (the ship's
+    # shots while Control is held).
+    rm -f level1.mid
+    use_audio_device "file:FILE=$work/shots.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key ctrl 1.5
+    quit_with_x
+    "$audio_level" shots.raw || fail "firing made no sound"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case_name)"
