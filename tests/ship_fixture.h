@@ -137,8 +137,9 @@ struct ShipFixture : ::testing::Test {
         the_player = ship_;
         add_object(&world_list, ship_);
     }
-    // Puts the ship (path and drawn position) at (x, y).
+    // Puts the ship (path and drawn position) at (x, y), solid as after an update.
     void place_ship(double x, double y) {
+        ship_->sprite = bmp_ship;
         ship_->path_x = ship_->x = x;
         ship_->path_y = ship_->y = y;
     }
