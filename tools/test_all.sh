@@ -1,0 +1,30 @@
+#!/bin/bash
+# Sets up a Debian 12 machine for this project, builds everything and runs
+# every test. README.md shows this as the test command and .ci/run calls it.
+# Run as root or as a user with sudo; apt-get runs only for missing packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Keep in step with the apt-get line at the top of README.md (a test checks).
+packages=(
+  cmake g++ pkg-config zlib1g-dev liballegro4-dev freepats libfreetype-dev
+  fonts-dejavu-core libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth
+  xdotool imagemagick x11-apps alsa-utils libasound2-plugins libsdl2-dev
+  libfluidsynth-dev timgm6mb-soundfont libgl-dev libgl1-mesa-dri mesa-utils
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+
+cmake -S . -B build
+cmake --build build -j2
+ctest --test-dir build --output-on-failure
