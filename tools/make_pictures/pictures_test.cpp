@@ -207,13 +207,18 @@ TEST(Pictures, FontSheetFollowsTheGlyphConvention) {
                 ASSERT_TRUE((c >> 16 & 255) == (c >> 8 & 255) && (c >> 8 & 255) == (c & 255));   // greys only
                 lit += c != 0;
             }
-        if (i == 0) EXPECT_EQ(lit, 0);         // the blank is all black
-        else EXPECT_GT(lit, 0);
+        if (i == 0) {
+            EXPECT_EQ(lit, 0);   // the blank is all black
+        } else {
+            EXPECT_GT(lit, 0);
+        }
         EXPECT_GE(g.w, i == 0 ? 3 : 1);
     }
     // Each row starts at x = 1.
     for (size_t i = 0; i < glyphs.size(); i++) {
-        if (i == 0 || glyphs[i].y != glyphs[i - 1].y) EXPECT_EQ(glyphs[i].x, 1);
+        if (i == 0 || glyphs[i].y != glyphs[i - 1].y) {
+            EXPECT_EQ(glyphs[i].x, 1);
+        }
     }
     // Proportional: "i" is narrower than "M".
     EXPECT_LT(glyphs['i' - 32].w, glyphs['M' - 32].w);
