@@ -108,6 +108,13 @@ void open_display(int width, int height) {
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT, width, height, 0, 0) != 0)
         fatal_error("Couldn't set video mode: %dx%dx%d", width, height, 16);
+    // The driver sets the 16-bit layout of the display (red high under X).
+    // Allegro's Unix defaults keep red low at the other depths, where the
+    // game's pixel code (render/pixel.h) keeps it high as 0xRRGGBB; make the
+    // memory bitmaps of those depths, and Allegro's conversions, agree.
+    _rgb_r_shift_15 = 10, _rgb_g_shift_15 = 5, _rgb_b_shift_15 = 0;
+    _rgb_r_shift_24 = 16, _rgb_g_shift_24 = 8, _rgb_b_shift_24 = 0;
+    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
     screen = wrap(::screen);
     back_buffer = wrap(::create_bitmap(width, height));
     if (!back_buffer) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);
