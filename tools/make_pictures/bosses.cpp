@@ -29,8 +29,22 @@ Image battleship() {
         seam(s, {x, cy + 30}, {x, cy + 18}, 0.55, 0.7);
     }
     seam(s, {30, cy}, {158, cy}, 0.5, 0.8);
-    // The bridge and the glowing core at the bow.
-    glass(s, 96, cy - 14, 14, 6, {255, 140, 90});
+    // Vents along the flanks, rows of lit ports and two deck turrets.
+    for (int i = 0; i < 5; i++) {
+        darken(s, box(58 + i * 7, cy - 46, 62 + i * 7, cy - 36, 1), 0.45);
+        darken(s, box(58 + i * 7, cy + 36, 62 + i * 7, cy + 46, 1), 0.45);
+    }
+    for (int i = 0; i < 9; i++) {
+        lamp(s, 46 + i * 9, cy - 24, 1.1, 1.1, {255, 210, 120});
+        lamp(s, 46 + i * 9, cy + 24, 1.1, 1.1, {255, 210, 120});
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        barrel(s, {112, cy + side * 34}, {128, cy + side * 38}, 2, {170, 165, 175});
+        bulb(s, 108, cy + side * 33, 7, 6, enemy_dark, 0.6);
+    }
+    // The bridge tower and the glowing core at the bow.
+    hull(s, {{84, cy - 20}, {112, cy - 20}, {118, cy - 8}, {112, cy + 4}, {84, cy + 4}, {78, cy - 8}}, boss_armour, 3);
+    for (int i = 0; i < 4; i++) lamp(s, 92 + i * 6, cy - 11, 1.6, 1.3, {120, 220, 255});
     bulb(s, 138, cy, 14, 14, enemy_dark, 0.5);
     lamp(s, 140, cy, 9.5, 9.5, boss_core);
     for (int i = -2; i <= 2; i++) lamp(s, 6, cy + i * 10, 3.5, 4, engine_hot);

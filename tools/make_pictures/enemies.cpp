@@ -38,7 +38,7 @@ Image fighter() {
 Image drone() {
     Sprite s(22, 22);
     double c = 11;
-    fins(s, {{13, 6}, {6, 0.8}, {3, 1.5}, {6, 7}}, c, enemy_trim);
+    fins(s, {{13, 6}, {6, 0.8}, {3, 1.5}, {6, 7}}, c, accent_violet);
     bulb(s, c, c, 7, 7, enemy_hull);
     lamp(s, c + 2.8, c, 3, 3, enemy_glow);
     return finish(s);
@@ -70,7 +70,7 @@ Image fork() {
 Image scout() {
     Sprite s(26, 18);
     double cy = 9;
-    fins(s, {{12, 5}, {4, 0.6}, {1.5, 0.6}, {3, 5}}, cy, enemy_dark);
+    fins(s, {{12, 5}, {4, 0.6}, {1.5, 0.6}, {3, 5}}, cy, accent_teal);
     hull(s, symmetric_hull(cy, {{25.5, 0}, {16, 4}, {6, 4.5}, {2, 2.5}, {2, 0}}), enemy_hull);
     glass(s, 16, cy, 3.5, 1.8, {255, 170, 80});
     return finish(s);
@@ -80,7 +80,7 @@ Image scout() {
 Image ram() {
     Sprite s(36, 26);
     double cy = 13;
-    fins(s, {{18, 8}, {8, 1}, {3, 1}, {5, 8}}, cy, enemy_dark);
+    fins(s, {{18, 8}, {8, 1}, {3, 1}, {5, 8}}, cy, accent_amber);
     hull(s, symmetric_hull(cy, {{27, 0}, {24, 8}, {12, 9}, {3, 6}, {3, 0}}), boss_armour, 3);
     hull(s, symmetric_hull(cy, {{35.5, 0}, {27, 3}, {24, 3}, {24, 0}}), {200, 190, 170}, 1.2);   // spike
     glass(s, 18, cy, 3.5, 3, enemy_glow);
@@ -109,7 +109,7 @@ Image gunship() {
 Image bat() {
     Sprite s(28, 20);
     double cy = 10;
-    fins(s, {{20, 6}, {9, 0.5}, {12, 4}, {4, 2}, {8, 7}}, cy, enemy_trim);
+    fins(s, {{20, 6}, {9, 0.5}, {12, 4}, {4, 2}, {8, 7}}, cy, accent_violet);
     hull(s, symmetric_hull(cy, {{27.5, 0}, {18, 3}, {6, 3}, {4, 0}}), enemy_hull);
     glass(s, 17, cy, 3.5, 1.6, enemy_glow);
     return finish(s);
@@ -119,7 +119,7 @@ Image bat() {
 Image needle() {
     Sprite s(32, 12);
     double cy = 6;
-    fins(s, {{10, 3}, {3, 0.5}, {1, 0.5}, {2, 3}}, cy, enemy_trim, 1.2);
+    fins(s, {{10, 3}, {3, 0.5}, {1, 0.5}, {2, 3}}, cy, accent_amber, 1.2);
     hull(s, symmetric_hull(cy, {{31.5, 0}, {16, 2.4}, {4, 2.6}, {1.5, 1.5}, {1.5, 0}}), {150, 145, 160}, 1.5);
     glass(s, 18, cy, 3.5, 1.2, enemy_glow);
     lamp(s, 2, cy, 1.3, 1.4, engine_hot);
@@ -130,7 +130,7 @@ Image needle() {
 Image cannon_boat() {
     Sprite s(36, 22);
     double cy = 11;
-    fins(s, {{16, 6}, {8, 0.8}, {3, 0.8}, {5, 6}}, cy, enemy_dark);
+    fins(s, {{16, 6}, {8, 0.8}, {3, 0.8}, {5, 6}}, cy, accent_teal);
     barrel(s, {18, cy}, {35, cy}, 2.0, {160, 170, 190});
     lamp(s, 34, cy, 1.6, 1.6, plasma);
     hull(s, symmetric_hull(cy, {{24, 0}, {20, 5.5}, {8, 6}, {2, 4}, {2, 0}}), enemy_hull, 2.5);
@@ -170,7 +170,7 @@ Image twin_gun() {
     double cy = 14;
     barrel(s, {16, cy - 6}, {33, cy - 6}, 1.7, {150, 150, 165});
     barrel(s, {16, cy + 6}, {33, cy + 6}, 1.7, {150, 150, 165});
-    fins(s, {{18, 8}, {10, 1}, {4, 1}, {6, 8}}, cy, enemy_trim);
+    fins(s, {{18, 8}, {10, 1}, {4, 1}, {6, 8}}, cy, accent_teal);
     hull(s, symmetric_hull(cy, {{26, 0}, {22, 8}, {8, 8.5}, {2, 5}, {2, 0}}), enemy_hull, 2.5);
     glass(s, 17, cy, 4, 2.4, {80, 160, 255});
     lamp(s, 2.5, cy, 1.6, 3, engine_hot);
@@ -183,8 +183,8 @@ Image bomber() {
     double cy = 9;
     hull(s, {{24, 9}, {10, 20}, {4, 20}, {8, 9}}, enemy_dark);   // pylon
     barrel(s, {6, 18}, {22, 18}, 2.2, {190, 180, 160});
-    hull(s, {{26.5, 18}, {22, 15.8}, {22, 20.2}}, enemy_trim, 1);
-    fins(s, {{16, 5}, {7, 0.5}, {3, 0.5}, {5, 5}}, cy, enemy_trim);
+    hull(s, {{26.5, 18}, {22, 15.8}, {22, 20.2}}, accent_violet, 1);
+    fins(s, {{16, 5}, {7, 0.5}, {3, 0.5}, {5, 5}}, cy, accent_violet);
     hull(s, symmetric_hull(cy, {{29.5, 0}, {20, 4}, {7, 4.5}, {2, 2.8}, {2, 0}}), enemy_hull);
     glass(s, 19, cy, 3.8, 1.8, enemy_glow);
     return finish(s);
@@ -208,7 +208,7 @@ Image star_mine() {
 Image beam_ship() {
     Sprite s(40, 26);
     double cy = 13;
-    fins(s, {{22, 8}, {12, 0.8}, {5, 0.8}, {8, 8}}, cy, enemy_trim, 2);
+    fins(s, {{22, 8}, {12, 0.8}, {5, 0.8}, {8, 8}}, cy, accent_teal, 2);
     hull(s, symmetric_hull(cy, {{34, 0}, {32, 6}, {14, 7}, {3, 4.5}, {3, 0}}), enemy_hull, 2.5);
     bulb(s, 34, cy, 5.5, 6.5, {140, 140, 150});
     lamp(s, 35.5, cy, 3.8, 5, {90, 255, 150});
@@ -222,7 +222,7 @@ Image beam_ship() {
 Image crawler() {
     Sprite s(30, 24);
     barrel(s, {15, 12}, {15, 1.5}, 1.8, {160, 160, 170});
-    bulb(s, 15, 14, 7, 6, enemy_trim);
+    bulb(s, 15, 14, 7, 6, accent_amber);
     hull(s, {{29, 18}, {24, 14}, {6, 14}, {1, 18}, {3, 23}, {27, 23}}, enemy_hull, 2);
     for (int i = 0; i < 4; i++) bulb(s, 6 + i * 6, 21, 2.4, 2.4, enemy_dark, 0.4);   // wheels
     lamp(s, 15, 14, 2.2, 2, enemy_glow);
@@ -260,22 +260,28 @@ Image asteroid(int size, uint64_t seed) {
     Region shape = [&](double x, double y) {
         return std::hypot(x - c, y - c) <= radius_at(std::atan2(y - c, x - c));
     };
+    uint32_t grain_seed = uint32_t(seed * 977);
+    auto bumpiness = [&](double x, double y) {
+        return value_noise(x / 4.0, y / 4.0, grain_seed) * 0.7 + value_noise(x / 1.6, y / 1.6, grain_seed + 1) * 0.3;
+    };
     paint(s, shape, [&](double x, double y) {
-        Rgb base = palette::rock;
-        // Grain: a fixed hash of the position, so it stays sharp when rotated.
-        uint32_t h = uint32_t(int(x * 2) * 73856093) ^ uint32_t(int(y * 2) * 19349663) ^ uint32_t(seed);
-        h = (h ^ (h >> 13)) * 0x5bd1e995u;
-        double grain = 0.9 + 0.2 * ((h >> 8 & 255) / 255.0);
-        return lit(scale(base, grain), dome_normal(c, c, r, r, x, y, 1.3), 0.08);
+        // A lumpy surface: the noise is a height field that tilts the dome's normal.
+        double e = 0.3, h = bumpiness(x, y);
+        double gx = (bumpiness(x + e, y) - h) / e, gy = (bumpiness(x, y + e) - h) / e;
+        Vec3 n = dome_normal(c, c, r, r, x, y, 1.3);
+        n.x -= gx * 1.6, n.y -= gy * 1.6;
+        double tone = value_noise(x / 7.0, y / 7.0, grain_seed + 2);
+        Rgb base = mix(palette::rock, Rgb{110, 108, 112}, tone);
+        return lit(scale(base, 0.85 + 0.3 * h), n, 0.06);
     });
-    int craters = size / 9 + 2;
+    int craters = size / 7 + 2;
     for (int i = 0; i < craters; i++) {
         double a = rng.range(-M_PI, M_PI), d = rng.range(0, 0.55) * r;
-        double cx = c + d * std::cos(a), cyy = c + d * std::sin(a), cr = rng.range(0.1, 0.2) * size;
+        double cx = c + d * std::cos(a), cyy = c + d * std::sin(a), cr = rng.range(0.05, 0.11) * size;
         // A crater is a dent: dark on the side toward the light, lit on the other.
         recolour(s, ellipse(cx, cyy, cr, cr), [=](Rgb old, double x, double y) {
             Vec3 n = dome_normal(cx, cyy, cr, cr, x, y);
-            return lit(scale(old, 1.25), {-n.x, -n.y, n.z * 1.5}, 0.0);
+            return mix(old, lit(scale(palette::rock, 0.9), {-n.x, -n.y, n.z * 1.2}, 0.0), 0.7);
         });
     }
     return finish(s);

@@ -1,6 +1,8 @@
 #include "tools/make_pictures/kit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 std::vector<Vec> symmetric_hull(double cy, const std::vector<Vec> &upper) {
     std::vector<Vec> pts;
@@ -18,7 +20,18 @@ std::vector<Vec> shifted(std::vector<Vec> pts, double dx, double dy) {
 }
 
 void hull(Sprite &s, const std::vector<Vec> &pts, Rgb base, double bevel) {
-    paint(s, polygon(pts), plate(base, pts, bevel));
+    double top = pts[0].y, bottom = pts[0].y;
+    for (const Vec &p : pts) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    double mid = (top + bottom) / 2, half = std::max(1.0, (bottom - top) / 2);
+    std::vector<Vec> normals = outward_normals(pts);
+    paint(s, polygon(pts), [=](double x, double y) {
+        // Bevelled rim on a body rounded across its height, like a hull.
+        Vec3 n = bevel_normal(pts, normals, x, y, bevel);
+        double across = (y - mid) / half;
+        n.y += across * 0.55;
+        n.z = std::max(0.3, 1 - 0.45 * across * across);
+        return lit(base, n, 0.25);
+    });
 }
 
 void bulb(Sprite &s, double cx, double cy, double rx, double ry, Rgb base, double shine) {
@@ -55,4 +68,21 @@ void barrel(Sprite &s, Vec from, Vec to, double radius, Rgb base) {
         double t = ((x - from.x) * nx + (y - from.y) * ny) / radius;
         return lit(base, {nx * t, ny * t, std::sqrt(std::max(0.05, 1 - t * t))}, 0.5);
     });
+}
+
+double value_noise(double x, double y, uint32_t seed) {
+    auto lattice = [seed](int i, int j) {
+        uint32_t h = uint32_t(i) * 0x8da6b343u ^ uint32_t(j) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
+        return (h & 0xffff) / 65535.0;
+    };
+    int i = int(std::floor(x)), j = int(std::floor(y));
+    double fx = x - i, fy = y - j;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    double a = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * fx;
+    double b = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * fx;
+    return a + (b - a) * fy;
 }

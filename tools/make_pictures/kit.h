@@ -4,6 +4,7 @@
 
 #include "tools/make_pictures/raster.h"
 
+#include <cstdint>
 #include <vector>
 
 // A hull symmetric about the line y = cy: `upper` runs from the nose to the
@@ -19,10 +20,14 @@ void lamp(Sprite &s, double cx, double cy, double rx, double ry, Rgb hot);
 void seam(Sprite &s, Vec a, Vec b, double k = 0.6, double width = 0.45);
 void barrel(Sprite &s, Vec from, Vec to, double radius, Rgb base);
 
+// Smooth noise in [0, 1] with features one unit apart; the same for the same seed.
+double value_noise(double x, double y, uint32_t seed);
+
 // The shared palette: one art direction for every sprite.
 namespace palette {
 const Rgb player_hull{200, 208, 222}, player_trim{60, 110, 200}, player_glass{90, 220, 255};
 const Rgb enemy_hull{112, 104, 120}, enemy_dark{70, 64, 82}, enemy_trim{170, 40, 60};
+const Rgb accent_violet{120, 60, 170}, accent_teal{40, 130, 140}, accent_amber{190, 120, 40};
 const Rgb enemy_glow{255, 70, 50}, engine_hot{255, 170, 60}, plasma{110, 200, 255};
 const Rgb boss_hull{96, 90, 112}, boss_armour{130, 120, 140}, boss_core{255, 60, 40};
 const Rgb rock{120, 100, 84};

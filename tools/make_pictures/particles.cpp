@@ -13,7 +13,7 @@ const Rgb white{255, 255, 255};
 Image round_glow() {
     Glow g(32, 32);
     add_spot(g, 16, 16, 5.5, 5.5, scale(white, 0.75));
-    add_spot(g, 16, 16, 10, 10, scale(white, 0.45));
+    add_spot(g, 16, 16, 8.5, 8.5, scale(white, 0.45));
     fade_edges(g, 5, 5);
     return finish(g);
 }
@@ -117,8 +117,8 @@ void make_stars(std::vector<Picture> &out) {
 
     Glow blue(16, 16);
     add_spot(blue, 8, 8, 2.2, 2.2, {210, 230, 255});
-    add_streak(blue, {3, 3}, {13, 13}, 0.6, {90, 120, 200});
-    add_streak(blue, {3, 13}, {13, 3}, 0.6, {90, 120, 200});
+    add_streak(blue, {4.5, 4.5}, {11.5, 11.5}, 0.55, {70, 100, 170});
+    add_streak(blue, {4.5, 11.5}, {11.5, 4.5}, 0.55, {70, 100, 170});
     add_spot(blue, 8, 8, 5, 5, {40, 60, 110});
     fade_edges(blue, 2, 2);
     out.push_back({"star4.bmp", PictureKind::light, finish(blue)});
