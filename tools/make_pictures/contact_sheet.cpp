@@ -8,10 +8,11 @@ namespace {
 
 const int sheet_width = 1360, gap = 14, label_px = 12;
 
-// Small pictures are doubled and big ones halved, so all are easy to read.
+// Sprites are doubled and the big pictures halved, so all are easy to read
+// while the sprites keep their sizes relative to each other.
 Image resized(const Image &src, bool keep_mask) {
     int side = std::max(src.w, src.h);
-    if (side <= 64) {
+    if (side <= 170) {
         Image out(src.w * 2, src.h * 2);
         for (int y = 0; y < out.h; y++)
             for (int x = 0; x < out.w; x++) out.set(x, y, src.get(x / 2, y / 2));

@@ -274,9 +274,9 @@ Image asteroid(int size, uint64_t seed) {
         Rgb base = mix(palette::rock, Rgb{110, 108, 112}, tone);
         return lit(scale(base, 0.85 + 0.3 * h), n, 0.06);
     });
-    int craters = size / 7 + 2;
+    int craters = size / 12 + 2;
     for (int i = 0; i < craters; i++) {
-        double a = rng.range(-M_PI, M_PI), d = rng.range(0, 0.55) * r;
+        double a = rng.range(-M_PI, M_PI), d = rng.range(0.1, 0.7) * r;
         double cx = c + d * std::cos(a), cyy = c + d * std::sin(a), cr = rng.range(0.05, 0.11) * size;
         // A crater is a dent: dark on the side toward the light, lit on the other.
         recolour(s, ellipse(cx, cyy, cr, cr), [=](Rgb old, double x, double y) {
