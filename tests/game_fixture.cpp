@@ -66,6 +66,15 @@ void write_sound(const std::string &path) {
     fclose(f);
 }
 
+// A header-only MIDI file: enough for the headless binding, which only
+// logs what is played.
+void write_tune(const std::string &path) {
+    FILE *f = fopen(path.c_str(), "wb");
+    static const unsigned char mid[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    fwrite(mid, 1, sizeof mid, f);
+    fclose(f);
+}
+
 // Glyphs of 5 x 8 pixels separated by magenta columns, in rows of 19; each
 // glyph lights the rows of its code's set bits in column 2, so every
 // character draws differently (code 32 is blank).
@@ -94,6 +103,8 @@ std::string make_data_dir() {
         write_picture(dir + "/" + p, size, size);
     }
     write_font_sheet(dir + "/font.bmp");
+    for (int level = 0; level <= 9; level++) write_tune(dir + "/level" + std::to_string(level) + ".mid");
+    write_tune(dir + "/credits.mid");
     return dir;
 }
 

@@ -16,6 +16,7 @@ std::string make_data_dir();
 // A small valid BMP, a RIFF file, a font sheet for codes 32..126.
 void write_picture(const std::string &path, int w, int h);
 void write_sound(const std::string &path);
+void write_tune(const std::string &path);
 void write_font_sheet(const std::string &path);
 
 // Runs the start-up up to (not including) the main loop in `dir`: display,
