@@ -85,8 +85,9 @@ TEST_F(AsteroidTest, GroupSizesAndKinds) {
         spawn_asteroid_group(c.kind, c.n);
         std::vector<asteroid_type *> group = rocks();
         ASSERT_EQ(group.size(), c.count);
-        if (c.kind == 7)
+        if (c.kind == 7) {
             for (const asteroid_type *r : group) EXPECT_EQ(r->kind, 7);
+        }
     }
 }
 
@@ -115,7 +116,9 @@ TEST_F(AsteroidTest, TumblesAndIsCulledButWaveRocksWaitOnTheRight) {
         int slot = hostile_list.count - 1;
         r->update();
         ASSERT_EQ(hostile_list.items[slot] != nullptr, c.stays);
-        if (c.stays) EXPECT_DOUBLE_EQ(r->angle, 0.025);
+        if (c.stays) {
+            EXPECT_DOUBLE_EQ(r->angle, 0.025);
+        }
     }
 }
 
