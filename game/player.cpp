@@ -133,6 +133,9 @@ void player_type::update() {
 }
 
 void player_type::damage(object_type *attacker, double amount) {
+    // The wreck keeps its sprite until its next update; a second hit in the
+    // same collision pass must not burst it again.
+    if (!alive) return;
     if (shield == 0) {
         health -= amount;
     } else {

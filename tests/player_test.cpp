@@ -289,4 +289,16 @@ TEST_F(PlayerTest, DeathResetsWeaponAndShieldAndFreezesTheShip) {
     EXPECT_EQ(live_objects(projectile_list), 0);
 }
 
+TEST_F(PlayerTest, AWreckHitAgainInTheSameFrameDoesNotDieTwice) {
+    place_ship(0.5, 1.0);
+    ship_->health = 1;
+    ship_->damage(nullptr, 2);
+    ASSERT_EQ(ship_->alive, 0);
+    EXPECT_EQ(plays_of("explode.wav").size(), 1u);
+    // Still solid until its next update: another hit changes nothing.
+    ship_->damage(nullptr, 10000);
+    EXPECT_EQ(plays_of("explode.wav").size(), 1u);
+    EXPECT_EQ(ship_->health, 0);
+}
+
 }  // namespace
