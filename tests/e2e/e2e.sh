@@ -115,6 +115,13 @@ title_screenshot)
     echo "title screenshot $out_dir/title.png: mean $mean, spread $spread"
     awk -v m="$mean" -v s="$spread" 'BEGIN { exit !(m > 0.02 && s > 0.02) }' ||
         fail "the title screen is black or flat"
+    # The menu picture fills the title screen; the highlighted entry and the
+    # 16-bit display change little. Swapped red and blue would differ a lot.
+    # (compare's status is 1 whenever the pictures differ at all)
+    rmse=$({ /usr/bin/compare -metric RMSE "$out_dir/title.png" menu.bmp null: 2>&1 || true; } |
+        sed 's/.*(\(.*\)).*/\1/')
+    echo "difference from menu.bmp: $rmse"
+    awk -v d="$rmse" 'BEGIN { exit !(d < 0.15) }' || fail "the title screen does not show menu.bmp"
     ;;
 title_tune_audible)
     use_audio_device "file:FILE=$work/tune.raw,FORMAT=raw"
