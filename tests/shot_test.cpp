@@ -1,6 +1,7 @@
 // ion_fire: flight and culling, and the side rules of a hit.
 #include "ship_fixture.h"
 
+#include "game/asteroid.h"
 #include "game/shot.h"
 
 namespace {
@@ -108,6 +109,43 @@ TEST_F(ShotTest, FliesStraightAndLeavesAtEachSideOfTheCullingBox) {
             EXPECT_EQ(shot->last_trail, now);
         }
     }
+}
+
+// A frame as the play loop runs it, without the drawing of the backdrop.
+void play_entities() {
+    draw_and_update(&item_list);
+    draw_and_update(&projectile_list);
+    draw_and_update(&hostile_list);
+    run_collision_passes();
+    draw_and_update(&world_list);
+    draw_and_update(&message_list);
+}
+
+TEST_F(ShotTest, HoldingFireShootsDownALargeRockInFrontOfTheShip) {
+    place_ship(0.3, 1.0);
+    asteroid_type *rock = new asteroid_type();
+    rock->kind = 6;
+    rock->x = 0.8;
+    rock->y = 1.0;
+    rock->health = 6;
+    rock->score = 10;
+    rock->sprite = bmp_enemy[6];
+    add_object(&hostile_list, rock);
+    headless::press(KEY_LCONTROL, 1);
+    frame_time = 0.02;
+    int frames = 0;
+    while (ship_->score == 0 && frames < 100) {
+        now += frame_time;
+        play_entities();
+        frames++;
+    }
+    EXPECT_EQ(ship_->score % 5, 0);
+    EXPECT_GE(ship_->score, 10);
+    // Six hits: a volley every 4 or 5 frames (0.08 s cooldown, strictly
+    // passed), plus about 8 frames of flight over the 0.5 gap.
+    EXPECT_GE(frames, 5 * 4 + 6);
+    EXPECT_LE(frames, 5 * 5 + 10);
+    EXPECT_EQ(ship_->health, 20);
 }
 
 }  // namespace
