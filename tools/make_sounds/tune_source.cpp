@@ -142,16 +142,19 @@ struct Compiler {
             if (!parse_int(head.substr(star + 1), 1, 64, count)) return fail("bad repeat in '" + tok + "'");
             head.erase(star);
         }
+        // The accent may stand before or after the length: "C4!/8" or "C4/8!".
+        bool accent = !head.empty() && head.back() == '!';
+        if (accent) head.pop_back();
         size_t slash = head.find('/');
         if (slash != std::string::npos) {
             if (!parse_length(head.substr(slash + 1), st.length)) return false;
             head.erase(slash);
         }
-        int velocity = st.velocity;
         if (!head.empty() && head.back() == '!') {
-            velocity = std::min(127, velocity + 25);
+            accent = true;
             head.pop_back();
         }
+        int velocity = accent ? std::min(127, st.velocity + 25) : st.velocity;
         if (head.empty()) return fail("bad token '" + tok + "'");
         int64_t span = st.length * count;
         if (st.cursor + span > max_song_ticks) return fail("pattern is too long");
