@@ -13,7 +13,6 @@
 #include "game/shell.h"
 #include "game/wave_script.h"
 #include "game/world.h"
-#include "render/blit.h"
 #include "render/font.h"
 #include "render/transition.h"
 
@@ -162,7 +161,7 @@ void play_frame() {
     draw_and_update(&projectile_list);
     draw_and_update(&hostile_list);
     draw_particles(back_buffer, camera_x - view_width * 0.5, camera_y - 0.5,
-                   camera_x + view_width * 0.5, camera_y + 0.5, additive_stretch_blit);
+                   camera_x + view_width * 0.5, camera_y + 0.5, draw_additive);
     run_collision_passes();
     draw_and_update(&world_list);
     draw_and_update(&message_list);

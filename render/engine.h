@@ -71,6 +71,11 @@ int bitmap_mask_color(Bitmap *bmp);
 // glyph blend and the flash swap their red and blue amounts when it doesn't.
 int red_is_high();
 
+// The particle blend: the sprite stretched over [x0, x1) x [y0, y1) and
+// added, tinted by (r, g, b) and a.
+void draw_additive(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                   int b, int a);
+
 // Sprites and outlines.
 void draw_sprite(Bitmap *dst, Bitmap *sprite, int x, int y);
 void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle);
