@@ -1,6 +1,7 @@
 // Bosses and beams: entry invulnerability, pods and their rewards, volleys,
 // the beam cycles with warning, glow and hum, beam damage, and death.
 #include "effects/particles.h"
+#include "effects/sound_cues.h"
 #include "game/boss.h"
 #include "game/enemy.h"
 #include "game/item.h"
@@ -180,6 +181,13 @@ TEST_F(BossTest, BossOneBeamValues) {
     ASSERT_NE(hum, nullptr);
     EXPECT_EQ(hum->loop, 1);
     EXPECT_EQ(hum->volume, 255);
+    EXPECT_EQ(hum->freq, 1000);
+    const headless::SoundCall *warning = last_sound("activate.wav");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->volume, 255);
+    EXPECT_EQ(warning->freq, 1000);
+    EXPECT_EQ(warning->loop, 0);
+    EXPECT_EQ(warning->pan, pan_for(b->x));
 }
 
 TEST_F(BossTest, BossOneWithoutPodsHasNoBeamNoGlowNoWarningButBursts) {
@@ -388,6 +396,7 @@ TEST_F(BossTest, DestroyingABossRemovesItsBeamsStopsTheHumAndEndsTheLevel) {
         EXPECT_EQ(count_in<boss_laser>(projectile_list), 1);   // only the other enemy's beam
         EXPECT_EQ(count_in<ion_fire>(projectile_list), shots);
         EXPECT_EQ(sounds("wind.wav", "stop_sample"), 1);
+        EXPECT_EQ(sounds("explode.wav"), 1);
         EXPECT_EQ(level_end_time, now + 4.5);
         EXPECT_EQ(the_player->score, 1000);
         remove_object(other);
