@@ -131,6 +131,36 @@ TEST(SoundFiles, EveryWavIsShortCleanPcmAtSensibleLevels) {
     }
 }
 
+// The reader above guards the sound files, so it must see the faults.
+TEST(SoundFiles, ReaderSeesBrokenFiles) {
+    const std::vector<uint8_t> good = encode_wav(Wave{0.0f, 0.5f, -0.5f, 0.0f});
+    WavInfo ok = read_wav(good);
+    ASSERT_EQ(ok.error, "");
+    EXPECT_EQ(ok.samples, (std::vector<int>{0, 16384, -16384, 0}));
+
+    auto broken = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = good;
+        b[at] = value;
+        return b;
+    };
+    struct Case {
+        std::vector<uint8_t> file;
+        const char *error;
+    } cases[] = {
+        {broken(4, good[4] + 2), "RIFF size"},
+        {broken(20, 3), "not PCM"},
+        {broken(22, 2), "not mono"},
+        {broken(34, 8), "not 16-bit"},
+        {broken(40, good[40] + 2), "runs past the end"},
+        {broken(36, 'X'), "no data chunk"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 20), "RIFF size"},
+    };
+    for (const Case &c : cases) {
+        std::string error = read_wav(c.file).error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " / got: " << error;
+    }
+}
+
 // Largest and typical step between neighbouring samples, over a range.
 std::pair<int, int> steps(const std::vector<int> &s, size_t from, size_t to) {
     std::vector<int> d;
@@ -296,6 +326,43 @@ MidiInfo read_midi(const std::vector<uint8_t> &b) {
     }
     m.seconds += (double)(m.end_tick - last) / m.division * us / 1e6;
     return m;
+}
+
+// The reader above is what guards the tune files, so it must see the faults.
+std::vector<uint8_t> smf(std::vector<uint8_t> track) {
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                              (uint8_t)track.size()};
+    b.insert(b.end(), track.begin(), track.end());
+    return b;
+}
+
+TEST(TuneFiles, ReaderSeesBrokenFiles) {
+    // Note on, then off by running status (velocity 0), then end-of-track.
+    std::vector<uint8_t> good = {0, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0, 0xFF, 0x2F, 0};
+    MidiInfo ok = read_midi(smf(good));
+    ASSERT_EQ(ok.error, "");
+    ASSERT_EQ(ok.notes.size(), 1u);
+    EXPECT_EQ(ok.notes[0].off, 480u);
+    EXPECT_DOUBLE_EQ(ok.seconds, 0.5);
+
+    struct Case {
+        std::vector<uint8_t> file;
+        const char *error;
+    } cases[] = {
+        {smf({0, 0x90, 60, 100, 0, 0xFF, 0x2F, 0}), "note left hanging"},
+        {smf({0, 0x80, 60, 0, 0, 0xFF, 0x2F, 0}), "note-off without note-on"},
+        {smf({0, 60, 100, 0, 0xFF, 0x2F, 0}), "without running status"},
+        {smf({0, 0x90, 60, 100, 0x83, 0x60, 60, 0}), "does not end with its end-of-track"},
+        {smf({0, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0, 0xFF, 0x2F, 0, 0, 0x90, 61, 1}), "does not end"},
+        {smf({0, 0xFF, 0x03, 40, 'x'}), "bad meta length"},
+        {[&] { auto b = smf(good); b[21] += 1; return b; }(), "runs past the end"},
+        {[&] { auto b = smf(good); b.push_back(0); return b; }(), "bytes after the last track"},
+        {[&] { auto b = smf(good); b[9] = 2; return b; }(), "bad format"},
+    };
+    for (const Case &c : cases) {
+        std::string error = read_midi(c.file).error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " / got: " << error;
+    }
 }
 
 const char *tune_names[] = {"level0", "level1", "level2", "level3", "level4", "level5", "level6", "credits"};

@@ -44,8 +44,9 @@ Wave make_laser2() {
     return w;
 }
 
-// shot.wav: boss ion shots, played at 0.40-0.45 speed: a dull triangle
-// thud with a puff of filtered noise.
+// shot.wav: boss ion shots: a dull triangle thud with a puff of filtered
+// noise. The cues play it at 0.40-0.45 speed, so it is pitched about an
+// octave above where it should land (630 down to 170 Hz when played).
 Wave make_shot() {
     double len = 0.30;
     Wave w(samples_for(len));
@@ -54,30 +55,31 @@ Wave make_shot() {
     Svf puff, tone_filter;
     for (size_t i = 0; i < w.size(); i++) {
         double t = at((int)i);
-        double f = glide(700.0, 180.0, t / len);
+        double f = glide(1500.0, 400.0, t / len);
         float tone = oscillator(shape_triangle, ph.step(f), f) * attack_decay(t, 0.003, 0.08);
         puff.run(rng.white(), 1500.0, 0.7);
         float noise = puff.low * attack_decay(t, 0.002, 0.025) * 0.8f;
-        tone_filter.run(tone + noise, 2500.0, 0.7);
+        tone_filter.run(tone + noise, 4000.0, 0.7);
         w[i] = tone_filter.low;
     }
     finish_one_shot(w, 2, 10, peak_db);
     return w;
 }
 
-// shot2.wav: enemy shots, played at 0.30-0.35 speed: a short filtered
-// square blip, duller than the player's zap.
+// shot2.wav: enemy shots: a short filtered square blip, duller than the
+// player's zap. Played at 0.30-0.35 speed, so written high (about 420 down
+// to 150 Hz and half a second long when played).
 Wave make_shot2() {
-    double len = 0.20;
+    double len = 0.16;
     Wave w(samples_for(len));
     Phase ph;
     Svf filter;
     for (size_t i = 0; i < w.size(); i++) {
         double t = at((int)i);
-        double f = glide(520.0, 200.0, t / len);
+        double f = glide(1300.0, 450.0, t / len);
         float tone = oscillator(shape_square, ph.step(f), f);
-        filter.run(tone, glide(3000.0, 600.0, t / len), 1.2);
-        w[i] = filter.low * attack_decay(t, 0.002, 0.06);
+        filter.run(tone, glide(5000.0, 1200.0, t / len), 1.2);
+        w[i] = filter.low * attack_decay(t, 0.002, 0.045);
     }
     finish_one_shot(w, 2, 10, peak_db);
     return w;
