@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -84,42 +83,39 @@ void rotate_scale_rows(Bitmap *target, Bitmap *sprite, double x, double y, doubl
 // and would borrow from the neighbouring channel, so it counts as none.
 int light(int factor) { return factor < 0 ? 0 : factor; }
 
-// Per-call scratch: the source column of each target column and the tinted
-// source row, channel by channel. Grown, never shrunk.
-struct stretch_scratch {
-    std::vector<int> column;
-    std::vector<uint16_t> add_r, add_g, add_b;
-    void fit(size_t n) {
-        if (column.size() >= n) return;
-        column.resize(n);
-        add_r.resize(n);
-        add_g.resize(n);
-        add_b.resize(n);
-    }
-};
+// Columns are drawn in chunks of this many, so that the per-call scratch
+// lives on the stack: no allocation for the thousands of small particles.
+constexpr int stretch_chunk = 256;
 
-thread_local stretch_scratch scratch;
-
-// What one tinted source row adds, per target column: (factor x channel) >> 8
-// at the channel's own precision, capped at the channel maximum (adding more
-// would saturate anyway); near-black pixels add nothing.
+// The tinted source row: what each target column adds, channel by channel:
+// (factor x channel) >> 8 at the channel's own precision, capped at the
+// channel maximum (adding more saturates anyway); near-black pixels add
+// nothing. Gathered first, then tinted in a loop that vectorises. Factors
+// above 65535 add the maximum to any lit channel, as 65535 does; capped,
+// the products stay within 16 x 16 bits.
 template <class L>
-void tint_source_row(const unsigned char *src, const int *column, int n, int fr, int fg,
-                     int fb, uint16_t *add_r, uint16_t *add_g, uint16_t *add_b) {
+void tint_source_row(const unsigned char *src, const int *column, int n, uint32_t fr,
+                     uint32_t fg, uint32_t fb, typename L::store *__restrict gathered,
+                     uint16_t *__restrict add_r, uint16_t *__restrict add_g,
+                     uint16_t *__restrict add_b) {
+    for (int k = 0; k < n; k++) gathered[k] = typename L::store(L::read(src, column[k]));
     for (int k = 0; k < n; k++) {
-        const uint32_t s = L::read(src, column[k]);
+        const uint32_t s = gathered[k];
         const bool lit = (s & L::skip) != 0;
-        add_r[k] = lit ? uint16_t(std::min((fr * L::red(s)) >> 8, L::r_max)) : 0;
-        add_g[k] = lit ? uint16_t(std::min((fg * L::green(s)) >> 8, L::g_max)) : 0;
-        add_b[k] = lit ? uint16_t(std::min((fb * L::blue(s)) >> 8, L::b_max)) : 0;
+        const uint32_t r = std::min<uint32_t>((fr * uint16_t(L::red(s))) >> 8, L::r_max);
+        const uint32_t g = std::min<uint32_t>((fg * uint16_t(L::green(s))) >> 8, L::g_max);
+        const uint32_t b = std::min<uint32_t>((fb * uint16_t(L::blue(s))) >> 8, L::b_max);
+        add_r[k] = lit ? uint16_t(r) : 0;
+        add_g[k] = lit ? uint16_t(g) : 0;
+        add_b[k] = lit ? uint16_t(b) : 0;
     }
 }
 
 // Adds a tinted row into n target pixels with saturation. Adding 0 leaves a
 // pixel as it was, so skipped pixels need no branch and the loop vectorises.
 template <class L>
-void add_row(unsigned char *dst, int n, const uint16_t *add_r, const uint16_t *add_g,
-             const uint16_t *add_b) {
+void add_row(unsigned char *__restrict dst, int n, const uint16_t *__restrict add_r,
+             const uint16_t *__restrict add_g, const uint16_t *__restrict add_b) {
     for (int k = 0; k < n; k++) {
         const uint32_t d = L::read(dst, k);
         const int r = std::min(L::red(d) + add_r[k], L::r_max);
@@ -135,28 +131,33 @@ void stretch_add(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1,
     // 16.16 steps; 64-bit so that a wide sprite or a far-off clip cannot overflow.
     const int64_t du = int64_t(sprite->w) * 65536 / (x1 - x0);
     const int64_t dv = int64_t(sprite->h) * 65536 / (y1 - y0);
-    int64_t u = 0, v = 0;
-    if (x0 < target->cl) { u = du * (int64_t(target->cl) - x0); x0 = target->cl; }
-    if (y0 < target->ct) { v = dv * (int64_t(target->ct) - y0); y0 = target->ct; }
+    int64_t u0 = 0, v0 = 0;
+    if (x0 < target->cl) { u0 = du * (int64_t(target->cl) - x0); x0 = target->cl; }
+    if (y0 < target->ct) { v0 = dv * (int64_t(target->ct) - y0); y0 = target->ct; }
     x1 = std::min(x1, target->cr);
     y1 = std::min(y1, target->cb);
     if (x0 >= x1 || y0 >= y1) return;
 
-    const int n = x1 - x0;
-    scratch.fit(size_t(n));
-    int *column = scratch.column.data();
-    for (int k = 0; k < n; k++) column[k] = int((u + du * k) >> 16);
-    uint16_t *add_r = scratch.add_r.data(), *add_g = scratch.add_g.data();
-    uint16_t *add_b = scratch.add_b.data();
-
-    int tinted_row = -1;   // the source row the add_ arrays hold
-    for (int y = y0; y < y1; y++, v += dv) {
-        const int sy = int(v >> 16);
-        if (sy != tinted_row) {
-            tint_source_row<L>(sprite->line[sy], column, n, fr, fg, fb, add_r, add_g, add_b);
-            tinted_row = sy;
+    const uint32_t r16 = uint32_t(std::min(fr, 65535)), g16 = uint32_t(std::min(fg, 65535));
+    const uint32_t b16 = uint32_t(std::min(fb, 65535));
+    int column[stretch_chunk];
+    typename L::store gathered[stretch_chunk];
+    uint16_t add_r[stretch_chunk], add_g[stretch_chunk], add_b[stretch_chunk];
+    for (int cx = x0; cx < x1; cx += stretch_chunk) {
+        const int n = std::min(stretch_chunk, x1 - cx);
+        const int64_t u = u0 + du * (cx - x0);
+        for (int k = 0; k < n; k++) column[k] = int((u + du * k) >> 16);
+        int tinted_row = -1;   // the source row the add_ arrays hold
+        int64_t v = v0;
+        for (int y = y0; y < y1; y++, v += dv) {
+            const int sy = int(v >> 16);
+            if (sy != tinted_row) {
+                tint_source_row<L>(sprite->line[sy], column, n, r16, g16, b16, gathered, add_r,
+                                   add_g, add_b);
+                tinted_row = sy;
+            }
+            add_row<L>(target->line[y] + cx * L::bytes, n, add_r, add_g, add_b);
         }
-        add_row<L>(target->line[y] + x0 * L::bytes, n, add_r, add_g, add_b);
     }
 }
 
