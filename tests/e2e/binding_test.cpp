@@ -35,9 +35,9 @@ std::string tone_wav() {
            le32(22050) + le32(44100) + le16(2) + le16(16) + "data" + le32(unsigned(data.size())) + data;
 }
 
-// A few seconds of piano notes on channel 1.
-std::string piano_midi() {
-    std::string track = std::string("\x00\xC0\x00", 3);
+// A few seconds of notes on channel 1 in the given General MIDI program.
+std::string notes_midi(int program) {
+    std::string track = std::string("\x00\xC0", 2) + char(program);
     for (int note : {60, 64, 67, 72, 67, 64, 60, 55}) {
         track += std::string("\x00\x90", 2) + char(note) + char(100);
         track += std::string("\x83\x60\x80", 3) + char(note) + char(0);   // after 480 ticks
@@ -323,22 +323,26 @@ TEST_F(AllegroBinding, SampleSoundsUntilStopped) {
     EXPECT_LT(capture.level_since(after), 50) << "stop_sample silences it";
 }
 
-TEST_F(AllegroBinding, TunePlaysThroughTheSoftwareSynthUntilStopped) {
-    std::string path = temp_path("piano.mid");
-    write_bytes(path, piano_midi());
-    Tune *t = load_midi(path.c_str());
-    ASSERT_NE(t, nullptr);
-    Capture capture;
-    long from = capture.size();
-    play_midi(t, 1);
-    usleep(600 * 1000);
-    EXPECT_GT(capture.level_since(from), 300) << "freepats through DIGMID";
-    play_midi(nullptr, 0);
-    usleep(400 * 1000);
-    long after = capture.size();
-    usleep(200 * 1000);
-    EXPECT_LT(capture.level_since(after), 50) << "play_midi(null) stops the music";
-    destroy_midi(t);
+// Program 0 is in freepats; program 3 is not and borrows a neighbour's
+// instrument from the generated patch index.
+TEST_F(AllegroBinding, TunesPlayThroughTheSoftwareSynthUntilStopped) {
+    for (int program : {0, 3}) {
+        std::string path = temp_path("notes.mid");
+        write_bytes(path, notes_midi(program));
+        Tune *t = load_midi(path.c_str());
+        ASSERT_NE(t, nullptr);
+        Capture capture;
+        long from = capture.size();
+        play_midi(t, 1);
+        usleep(600 * 1000);
+        EXPECT_GT(capture.level_since(from), 300) << "program " << program << " through DIGMID";
+        play_midi(nullptr, 0);
+        usleep(400 * 1000);
+        long after = capture.size();
+        usleep(200 * 1000);
+        EXPECT_LT(capture.level_since(after), 50) << "play_midi(null) stops the music";
+        destroy_midi(t);
+    }
 }
 
 // Fatal paths, each in a fresh process. The message box (xmessage) would wait
