@@ -332,7 +332,7 @@ MidiInfo read_midi(const std::vector<uint8_t> &b) {
 std::vector<uint8_t> smf(std::vector<uint8_t> track) {
     std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
                               (uint8_t)track.size()};
-    b.insert(b.end(), track.begin(), track.end());
+    for (uint8_t c : track) b.push_back(c);
     return b;
 }
 

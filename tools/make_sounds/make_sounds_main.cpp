@@ -1,6 +1,6 @@
 // make_sounds OUT_DIR: synthesises the game's ten WAV files into OUT_DIR.
 // Run by the build; the output is the same bytes every time.
-#include "tools/make_sounds/midi_file.h"
+#include "tools/make_sounds/output_file.h"
 #include "tools/make_sounds/sound_recipes.h"
 #include "tools/make_sounds/wav_file.h"
 

@@ -1,6 +1,7 @@
 // make_tunes SOURCE.tune OUT.mid: compiles one tune of data/tunes into a
 // Standard MIDI File. Run by the build; exits 1 with a message on bad source.
 #include "tools/make_sounds/midi_file.h"
+#include "tools/make_sounds/output_file.h"
 #include "tools/make_sounds/tune_source.h"
 
 #include <cstdio>

@@ -1,7 +1,6 @@
 #include "tools/make_sounds/midi_file.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -60,11 +59,4 @@ std::vector<uint8_t> encode_midi_file(std::vector<MidiEvent> events, uint32_t en
     put_u32(file, (uint32_t)track.size());
     file.insert(file.end(), track.begin(), track.end());
     return file;
-}
-
-bool write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return fclose(f) == 0 && ok;
 }

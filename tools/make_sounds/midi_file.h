@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 constexpr int ticks_per_quarter = 480;
@@ -21,5 +20,3 @@ struct MidiEvent {
 // The whole file: MThd (format 0, one track) and the MTrk. Events need not be
 // sorted; the sort is stable so equal events keep their order.
 std::vector<uint8_t> encode_midi_file(std::vector<MidiEvent> events, uint32_t end_tick);
-
-bool write_bytes(const std::string &path, const std::vector<uint8_t> &bytes);
