@@ -61,8 +61,14 @@ void blur(const SummedAreaTable *table, Bitmap *target, int f, int g, double k) 
         const int top = y - g - 1, bottom = std::min(y + g, h - 1);
         const uint32_t *b_row = sums + size_t(bottom) * w * 3;
         const uint32_t *t_row = top >= 0 ? sums + size_t(top) * w * 3 : nullptr;
-        for (int i = 0; i < w * 3; i++) inside[i] = b_row[i] - (t_row ? t_row[i] : 0);
-        for (int i = w * 3; i < (w + f) * 3; i++) inside[i] = inside[i - 3];
+        if (t_row) {
+            for (int i = 0; i < w * 3; i++) inside[i] = b_row[i] - t_row[i];
+        } else {
+            for (int i = 0; i < w * 3; i++) inside[i] = b_row[i];
+        }
+        const uint32_t last[3] = {inside[(w - 1) * 3], inside[(w - 1) * 3 + 1], inside[(w - 1) * 3 + 2]};
+        for (int x = w; x < w + f; x++)
+            for (int c = 0; c < 3; c++) inside[x * 3 + c] = last[c];
         blur_row<L>(padded.data(), w, f, k, target->line[y]);
     }
 }
@@ -110,8 +116,10 @@ void box_blur(const SummedAreaTable *table, Bitmap *target, int rx, int ry) {
     // The divisor is always the full box, however much of it lies outside.
     const int64_t f = std::llabs(int64_t(rx)), g = std::llabs(int64_t(ry));
     const double k = 1.0 / (double(2 * f + 1) * double(2 * g + 1));
-    // Past the picture's size a wider box reads nothing more.
-    const int fw = int(std::min<int64_t>(f, table->w)), gh = int(std::min<int64_t>(g, table->h));
+    // A box reaching past both edges reads whole rows or columns however
+    // much wider it is.
+    const int fw = int(std::min<int64_t>(f, table->w - 1));
+    const int gh = int(std::min<int64_t>(g, table->h - 1));
     pixel::with_layout(target->depth, [&](auto layout) {
         blur<decltype(layout)>(table, target, fw, gh, k);
     });
