@@ -3,7 +3,6 @@
 #include "game/level.h"
 
 #include "effects/backdrop.h"
-#include "effects/sound_cues.h"
 #include "game/asteroid.h"
 #include "game/boss.h"
 #include "game/enemy.h"
@@ -22,27 +21,24 @@
 double checkpoint_clock = 0;
 
 static void spawn_item(const WaveEntry &entry, int kind) {
-    item_type *item = new item_type();
-    item->x = cull_right;
-    item->y = entry.y;
-    item->kind = kind;
-    item->text_index = entry.param;
-    item->vx = -0.6;
-    item->vy = 0;
     if (kind == 100 && the_player->alive) {
         saved_score = the_player->score;
         checkpoint_clock = level_clock;
     }
+    item_type *item;
     if (kind == 102 || (kind >= 104 && kind <= 106)) {
-        item->sprite = bmp_item[kind == 102 ? 0 : kind - 103];
-        item->vx = -0.3;
-        item->vy = (frand() * 2 - 1) * 0.2;
-        int pan = pan_for(item->x);
-        int freq = int((frand() * 2 - 1) * 100 + 1000);
-        if (kind != 104 || the_player->weapon < level_number + 1)
-            play_sample(snd_item, 200, pan, freq, 0);
+        item = release_item(kind, cull_right, entry.y);
+    } else {
+        // Markers drift with the script's scroll and make no sound.
+        item = new item_type();
+        item->x = cull_right;
+        item->y = entry.y;
+        item->kind = kind;
+        item->vx = -0.6;
+        item->vy = 0;
+        add_object(&item_list, item);
     }
-    add_object(&item_list, item);
+    item->text_index = entry.param;
 }
 
 void spawn_wave_entry(const WaveEntry &entry) {
