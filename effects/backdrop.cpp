@@ -1,6 +1,194 @@
-// STUB: replaced by the backdrops and star stream.
+// The star stream and the level backdrops: the nebula painted with particles
+// and the fractal landscape of level 4.
 #include "effects/backdrop.h"
-void spawn_star(double, double) {}
-Bitmap *paint_nebula_backdrop() { return nullptr; }
-Bitmap *plasma_backdrop(int, int) { return nullptr; }
-void plasma_fill(int, int, float *, float) {}
+
+#include "effects/particles.h"
+#include "game/play.h"
+#include "game/resources.h"
+#include "game/shell.h"
+#include "game/world.h"
+#include "render/blit.h"
+
+#include <cmath>
+#include <cstdlib>
+
+double star_speed(double depth) {
+    return -(1 + 2 * depth) / (25 - 20 * depth / 0.045) * scroll_speed;
+}
+
+void spawn_star(double x, double y) {
+    if (!stream_enabled) return;
+    double depth = 0.015 + 0.03 * frand();
+    int k = rand() % 30;
+    Bitmap *sprite = k == 1 ? bmp_star[1] : k == 2 ? bmp_star[2] : bmp_star[0];
+    double vx = star_speed(depth);
+    // Lives until it has drifted just past the left edge.
+    double life = -(x + 0.1) / vx;
+    if (life < 0) return;
+    double g = 255 - 64 * frand();
+    // Near stars may exceed 255: the blend saturates sooner.
+    double alpha = 192 * (depth / 0.03) * (depth / 0.03);
+    spawn_particle(x, y, vx, 0, 0, 0, 255, g, 255, alpha, depth / 2, 255, g, 255, alpha, depth / 2,
+                   life, sprite);
+}
+
+namespace {
+
+int display_depth_now() {
+    if (back_buffer) return back_buffer->depth;
+    return screen ? screen->depth : 32;
+}
+
+// The blob sprite converted to the backdrop's 32-bit layout, because the
+// blend reads source pixels in the target's layout.
+Bitmap *blob_sprite_copy(Bitmap *sprite) {
+    Bitmap *copy = create_bitmap_ex(32, sprite->w, sprite->h);
+    if (!copy)
+        fatal_error("Not enough memory for internal bitmap: %dx%dx%d", sprite->w, sprite->h, 32);
+    blit(sprite, copy, 0, 0, 0, 0, sprite->w, sprite->h);
+    return copy;
+}
+
+}  // namespace
+
+int nebula_blob_count(int width, int height) {
+    int count = int(double(height) * width * 5000 / 640 / 480);
+    return level_number == 3 ? count * 2 : count;
+}
+
+Bitmap *paint_nebula_backdrop() {
+    Bitmap *sprite = bmp_particle[0];
+    Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
+    int width = screen_width * 8, height = screen_height;
+    Bitmap *painted = must_create_bitmap_ex(32, width, height);
+    clear_bitmap(painted);
+
+    int count = nebula_blob_count(width, height);
+    // Level 3: twice as many, smaller blobs.
+    double scale = level_number == 3 ? 21 : 30;
+    for (int i = 0; blob && i < count; i++) {
+        double x = width * frand();
+        double y = height * frand();
+        int r, g, b;
+        hsv_to_rgb(float(x / width * 360), 1, float(frand()), &r, &g, &b);
+        double size0 = scale * frand() * 0.75;
+        double size1 = scale * frand() * 0.75;   // no effect: the blob lives one pass
+        spawn_particle(x, y, 0, 0, 0, 0, r, g, b, 24, size0, r, g, b, 24, size1, 0, blob);
+    }
+    draw_particles(painted, 0, 0, 0, 0, additive_stretch_blit);
+    // The blobs are one-shot, but if the particle clock has not ticked during
+    // the pass the next pass would draw them again, from the freed copy.
+    if (blob) remove_particles_of(blob);
+
+    Bitmap *result = create_bitmap(width, height);
+    if (!result) {
+        int depth = display_depth_now();
+        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width, height,
+                    32, width, height, depth);
+    }
+    blit(painted, result, 0, 0, 0, 0, width, height);
+    destroy_bitmap(painted);
+    destroy_bitmap(blob);
+    stream_enabled = 1;
+    return result;
+}
+
+void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {
+    int w = 1 << log2_w, h = 1 << log2_h;
+    int m = w < h ? w : h;
+    int levels = log2_w < log2_h ? log2_w : log2_h;
+    int wm = w - 1, hm = h - 1;
+    for (long long i = 0; i < (long long)w * h; i++) values[i] = 0;
+    auto at = [&](int c, int r) -> float & { return values[(c & wm) + (long long)w * (r & hm)]; };
+    float amplitude = 1;
+    for (int level = 0; level < levels; level++) {
+        int f = m >> level, g = f / 2;
+        for (int r = g; r < h; r += f)
+            for (int c = g; c < w; c += f)
+                at(c, r) = float(0.25f * (at(c - g, r - g) + at(c + g, r - g) + at(c - g, r + g) +
+                                          at(c + g, r + g)) +
+                                 amplitude * (2 * frand() - 1));
+        amplitude *= roughness;
+        for (int r = 0; r < h; r += g)
+            for (int c = ((r / g) & 1) ? 0 : g; c < w; c += 2 * g)
+                at(c, r) = float(0.25f * (at(c - g, r) + at(c + g, r) + at(c, r - g) + at(c, r + g)) +
+                                 amplitude * (2 * frand() - 1));
+        amplitude *= roughness;
+    }
+}
+
+void plasma_values(int log2_w, int log2_h, float *values) {
+    long long n = (long long)(1 << log2_w) * (1 << log2_h);
+    plasma_fill(log2_w, log2_h, values, 0.8f);
+
+    // Contrast: push values away from the middle of their range.
+    float lo = values[0], hi = values[0];
+    for (long long i = 0; i < n; i++) {
+        if (values[i] < lo) lo = values[i];
+        if (values[i] > hi) hi = values[i];
+    }
+    float mid = (lo + hi) / 2, half = (hi - lo) / 2;
+    for (long long i = 0; i < n; i++) {
+        double d = values[i] - mid;
+        if (d == 0 || half == 0) continue;
+        double curved = half * std::pow(std::fabs(d) / half, double(0.9f));
+        values[i] = float(d > 0 ? mid + curved : mid - curved);
+    }
+
+    lo = values[0], hi = values[0];
+    for (long long i = 0; i < n; i++) {
+        if (values[i] < lo) lo = values[i];
+        if (values[i] > hi) hi = values[i];
+    }
+    float scale = hi != lo ? 1023 / (hi - lo) : 1;
+    for (long long i = 0; i < n; i++) values[i] = (values[i] - lo) * scale;
+}
+
+void plasma_palette(int palette[1024]) {
+    static const int ramp[7][3] = {{0, 128, 255}, {0, 0, 128},   {40, 95, 0},   {0, 150, 0},
+                                   {80, 40, 0},   {150, 100, 0}, {255, 255, 255}};
+    for (int i = 0; i < 1024; i++) {
+        int s = (i * 6) >> 10;
+        int start = s * 1024 / 6;
+        double t = (i - start) / 170.0;
+        int c[3];
+        for (int k = 0; k < 3; k++) {
+            int v = int(ramp[s][k] * (1 - t) + ramp[s + 1][k] * t);
+            c[k] = v < 0 ? 0 : v > 255 ? 255 : v;
+        }
+        palette[i] = makecol(c[0] / 2, c[1] / 2, c[2] / 2);
+    }
+}
+
+namespace {
+
+// log2 of v when v is an exact power of two, else -1.
+int exact_log2(int v) {
+    if (v <= 0) return -1;
+    int n = 0;
+    while (!(v & 1)) {
+        v >>= 1;
+        n++;
+    }
+    return v == 1 ? n : -1;
+}
+
+}  // namespace
+
+Bitmap *plasma_backdrop(int w, int h) {
+    int log2_w = exact_log2(w), log2_h = exact_log2(h);
+    if (log2_w < 0 || log2_h < 0) return nullptr;
+    Bitmap *result = must_create_bitmap(w, h);
+    float *values = static_cast<float *>(malloc(sizeof(float) * size_t(w) * size_t(h)));
+    if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", w, h);
+    plasma_values(log2_w, log2_h, values);
+    int palette[1024];
+    plasma_palette(palette);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int i = int(values[x + size_t(w) * y]);
+            putpixel(result, x, y, palette[i < 0 ? 0 : i > 1023 ? 1023 : i]);
+        }
+    free(values);
+    return result;
+}

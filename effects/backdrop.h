@@ -4,7 +4,18 @@
 #include "render/engine.h"
 
 void spawn_star(double x, double y);
+// Horizontal speed of a star of depth r (0.015 far .. 0.045 near).
+double star_speed(double depth);
+
 Bitmap *paint_nebula_backdrop();
+// How many blobs the painter spreads over a backdrop of that size on the
+// current level.
+int nebula_blob_count(int width, int height);
+
 // Null when w or h is not a power of two.
 Bitmap *plasma_backdrop(int w, int h);
 void plasma_fill(int log2_w, int log2_h, float *values, float roughness);
+// The fractal of plasma_backdrop after contrast and normalising: 0 .. 1023.
+void plasma_values(int log2_w, int log2_h, float *values);
+// The 1024 display colours of the seven-stop ramp, at half brightness.
+void plasma_palette(int palette[1024]);

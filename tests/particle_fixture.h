@@ -42,6 +42,23 @@ inline void empty_particle_list() {
     blend_calls().clear();
 }
 
+// A soft grey disc on black like "particle.bmp", at the given depth.
+inline Bitmap *make_soft_disc(int size, int depth) {
+    Bitmap *disc = create_bitmap_ex(depth, size, size);
+    clear_bitmap(disc);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            double dx = (x + 0.5) / size - 0.5, dy = (y + 0.5) / size - 0.5;
+            double fall = 1 - 4 * (dx * dx + dy * dy);
+            int v = fall > 0 ? int(255 * fall) : 0;
+            int c = depth == 16 ? (v >> 3) << 11 | (v >> 2) << 5 | v >> 3
+                                : depth == 15 ? (v >> 3) << 10 | (v >> 3) << 5 | v >> 3
+                                              : v << 16 | v << 8 | v;
+            putpixel(disc, x, y, c);
+        }
+    return disc;
+}
+
 // Particles from the oldest to the newest (spawn order).
 inline std::vector<Particle *> particles_oldest_first() {
     std::vector<Particle *> all;
