@@ -132,6 +132,9 @@ void start_game(const std::string &dir) {
     camera_x = view_width * 0.5;
     camera_y = 0.5;
     load_wave_script();
+    // A backdrop painted by an earlier test would show through this one's frames.
+    destroy_bitmap(backdrop);
+    backdrop = nullptr;
     begin_main_loop();
 }
 
