@@ -74,6 +74,35 @@ BITMAP *native_of(engine::Bitmap *b) {
     return n;
 }
 
+// Allegro reads a picture cut short as if the missing bytes were there and
+// returns garbage; refuse a file that ends before the pixel rows its header
+// promises (when the header says: compressed files without a data size pass).
+int bmp_rows_present(const char *name) {
+    FILE *f = fopen(name, "rb");
+    if (!f) return 0;
+    unsigned char h[54] = {0};
+    size_t got = fread(h, 1, sizeof h, f);
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    fclose(f);
+    auto u16 = [&](int at) { return (unsigned long long)(h[at] | h[at + 1] << 8); };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (got < 26 || size < 0) return 0;
+    unsigned long long header = u32(14), w, rows, bits, compression = 0, image = 0;
+    if (header == 12) {   // the old OS/2 header
+        w = u16(18), rows = u16(20), bits = u16(24);
+    } else {
+        if (got < 54) return 0;
+        long long height = (int)u32(22);
+        w = u32(18) & 0x7fffffff, rows = height < 0 ? -height : height;
+        bits = u16(28), compression = u32(30), image = u32(34);
+    }
+    if (w > 65535 || rows > 65535) return 1;   // Allegro refuses such sizes itself
+    unsigned long long data = compression == 0 || compression == 3
+                                  ? (w * bits + 31) / 32 * 4 * rows
+                                  : image;
+    return u32(10) + data <= (unsigned long long)size;
+}
+
 }  // namespace
 
 namespace engine {
@@ -149,6 +178,7 @@ int particle_clock_ms() { return particle_ms; }
 // Resources.
 
 Bitmap *load_bmp(const char *name, void *palette) {
+    if (!bmp_rows_present(name)) return nullptr;
     return wrap(::load_bmp(name, static_cast<RGB *>(palette)));
 }
 

@@ -1,0 +1,21 @@
+// Decoders fed arbitrary bytes, with the properties that must hold whatever
+// the bytes are. Shared by the fuzz targets (fuzz/) and damaged_data_test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Each returns null when the decoder kept its promises, otherwise what broke.
+
+// The wave-script decoder: table and text bounds, sentinel, sane fields.
+const char *check_wave_script(const uint8_t *data, size_t size);
+
+// The font cutter on a sheet decoded from the bytes: width and height one
+// byte each (taken modulo 97 and 73, so sheets stay small), then one grey
+// byte per pixel in reading order (missing pixels are 0). Glyphs must lie
+// inside the sheet and the line height be the tallest glyph's.
+const char *check_font_sheet(const uint8_t *data, size_t size);
+
+// BMP decoding. The OpenGL build's reader from memory is not there yet, so
+// this writes the bytes to a scratch file for the headless load_bmp.
+const char *check_bmp(const uint8_t *data, size_t size);
