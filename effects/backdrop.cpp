@@ -83,8 +83,8 @@ Bitmap *paint_nebula_backdrop() {
     Bitmap *result = create_bitmap(width, height);
     if (!result) {
         int depth = display_depth_now();
-        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width, height,
-                    32, width, height, depth);
+        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width,
+                    height, 32, width, height, depth);
     }
     blit(painted, result, 0, 0, 0, 0, width, height);
     destroy_bitmap(painted);
@@ -111,8 +111,9 @@ void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {
         amplitude *= roughness;
         for (int r = 0; r < h; r += g)
             for (int c = ((r / g) & 1) ? 0 : g; c < w; c += 2 * g)
-                at(c, r) = float(0.25f * (at(c - g, r) + at(c + g, r) + at(c, r - g) + at(c, r + g)) +
-                                 amplitude * (2 * frand() - 1));
+                at(c, r) = float(
+                    0.25f * (at(c - g, r) + at(c + g, r) + at(c, r - g) + at(c, r + g)) +
+                    amplitude * (2 * frand() - 1));
         amplitude *= roughness;
     }
 }

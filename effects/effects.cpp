@@ -44,7 +44,9 @@ struct DebrisRow {
     Colour from, to;
 };
 
-double draw_value(double base, double spread) { return spread != 0 ? base + spread * frand() : base; }
+double draw_value(double base, double spread) {
+    return spread != 0 ? base + spread * frand() : base;
+}
 
 void debris_burst(double cx, double cy, const DebrisRow &row, int count, double vx_extra) {
     for (int i = 0; i < count; i++) {
@@ -78,7 +80,8 @@ const DebrisRow wide_debris = {1, 2, 0, 0.15, 0.2, 0.15, 0, 3,
 
 // A one-shot particle: drawn by the next pass only.
 void glow(double x, double y, double vx, double vy, Colour c, double size, Bitmap *sprite) {
-    spawn_particle(x, y, vx, vy, 0, 0, c.r, c.g, c.b, c.a, size, c.r, c.g, c.b, c.a, size, 0, sprite);
+    spawn_particle(x, y, vx, vy, 0, 0, c.r, c.g, c.b, c.a, size, c.r, c.g, c.b, c.a, size, 0,
+                   sprite);
 }
 
 }  // namespace
@@ -156,8 +159,8 @@ void shot_trail(ion_fire *shot) {
         double g = shot->from_green + progress * (shot->to_green - shot->from_green);
         double b = shot->from_blue + progress * (shot->to_blue - shot->from_blue);
         double s = image == bmp_particle[0] ? 0.75 * shot->size : shot->size;
-        spawn_particle(shot->x, shot->y, 0, 0, 0, 0, r, g, b, 255, s, r, g, b, 0, s, shot->trail_life,
-                       image);
+        spawn_particle(shot->x, shot->y, 0, 0, 0, 0, r, g, b, 255, s, r, g, b, 0, s,
+                       shot->trail_life, image);
     }
     shot->last_trail = now;
 }

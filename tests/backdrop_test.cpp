@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -208,6 +209,15 @@ TEST_F(BackdropTest, NebulaWithoutABlobSpriteIsBlack) {
     Rgb avg = column_average(nebula, 0, nebula->w);
     EXPECT_EQ(avg.r + avg.g + avg.b, 0);
     destroy_bitmap(nebula);
+}
+
+TEST_F(BackdropTest, ANebulaThatCannotBeCreatedStopsWithItsMessage) {
+    int saved_height = screen_height;
+    screen_height = -1;
+    // Any clean exit will do: the exit status is the binding's business.
+    EXPECT_EXIT(paint_nebula_backdrop(), [](int status) { return WIFEXITED(status); },
+                "Not enough memory for internal bitmap: 5120x-1x32");
+    screen_height = saved_height;
 }
 
 // ---------------------------------------------------------------------------
