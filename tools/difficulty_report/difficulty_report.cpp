@@ -1,0 +1,78 @@
+// Plays the campaign's levels with the autopilot and a mortal ship on the
+// headless binding, in order, upgrades carried over as in a real game, and
+// prints a table per level: deaths, damage taken, score, time to the boss
+// and time to completion. A level not completed in time is left for the next.
+//
+//   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
+#include "game/shell.h"
+#include "headless/autopilot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string clock_text(double s) {
+    if (s < 0) return "-";
+    char text[32];
+    snprintf(text, sizeof text, "%d:%04.1f", int(s) / 60, s - int(s) / 60 * 60);
+    return text;
+}
+
+void usage() {
+    fprintf(stderr,
+            "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
+            "[--seed S]\n");
+    exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string dir = DATA_DIR;
+    int from = 1, to = 5, frame_ms = 33;
+    double minutes = 10;
+    for (int i = 1; i < argc; i++) {
+        auto value = [&]() -> const char * {
+            if (i + 1 >= argc) usage();
+            return argv[++i];
+        };
+        if (!strcmp(argv[i], "--data")) dir = value();
+        else if (!strcmp(argv[i], "--from")) from = atoi(value());
+        else if (!strcmp(argv[i], "--to")) to = atoi(value());
+        else if (!strcmp(argv[i], "--minutes")) minutes = atof(value());
+        else if (!strcmp(argv[i], "--frame-ms")) frame_ms = atoi(value());
+        else if (!strcmp(argv[i], "--seed")) srand(unsigned(atoi(value())));
+        else usage();
+    }
+    if (from < 1 || to < from || frame_ms < 1 || frame_ms > 50 || minutes <= 0) usage();
+
+    autopilot::start_game_in(dir, frame_ms);
+    autopilot::Run run;
+    autopilot::warp_to_level(run, from);
+    while (level_number <= to) {
+        int level = level_number;
+        double started = autopilot::virtual_seconds();
+        while (level_number == level && autopilot::virtual_seconds() - started < minutes * 60)
+            autopilot::play_turn(run);
+        // The level after the last one is not played: the end record would
+        // end this program.
+        if (level_number == level && level < to) autopilot::warp_to_level(run, level + 1);
+        else if (level_number == level) break;
+        fprintf(stderr, "%s\n", autopilot::describe(run.levels[run.levels.size() - 2]).c_str());
+    }
+
+    printf("%-6s %7s %8s %11s %12s %7s %10s %s\n", "level", "deaths", "damage", "boss deaths",
+           "boss damage", "score", "boss at", "completed");
+    for (const autopilot::LevelRecord &r : run.levels) {
+        if (r.level < from || r.level > to) continue;
+        char done[64];
+        if (r.completed >= 0) snprintf(done, sizeof done, "%s", clock_text(r.completed).c_str());
+        else snprintf(done, sizeof done, "not completed within %g minutes", minutes);
+        printf("%-6d %7d %8.1f %11d %12.1f %7d %10s %s\n", r.level, r.deaths, r.damage, r.boss_deaths,
+               r.boss_damage, r.score, clock_text(r.boss_seen).c_str(), done);
+    }
+    return 0;
+}
