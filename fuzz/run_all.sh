@@ -27,15 +27,18 @@ corpus=$build/corpus
 artifacts=$build/artifacts
 rm -rf "$corpus"
 mkdir -p "$artifacts"
-for t in wave_script font_sheet bmp; do
-    mkdir -p "$corpus/${t}_fuzz"
-    cp tests/fixtures/damaged/$t/* "$corpus/${t}_fuzz/"
-done
+targets=$(cd "$build/fuzz" && ls *_fuzz)
 
-# Seeds from the generated data.
+# Seeds: the small fixtures, then the generated data.
+seed() {   # target fixture-folder
+    mkdir -p "$corpus/$1"
+    cp tests/fixtures/damaged/"$2"/* "$corpus/$1/"
+}
+seed wave_script_fuzz wave_script
 cp "$data"/wave*.dat "$corpus/wave_script_fuzz/"
 # Font sheets: the top-left corner of font.bmp in the target's grey layout
 # (width, height, then one byte per pixel); the target keeps sheets small.
+seed font_sheet_fuzz font_sheet
 font_seed() {   # crop-geometry width height name
     { printf "\\x$(printf %02x "$2")\\x$(printf %02x "$3")"
       /usr/bin/convert "$data/font.bmp" -crop "$1" +repage -colorspace Gray -depth 8 gray:-
@@ -44,16 +47,25 @@ font_seed() {   # crop-geometry width height name
 font_seed 96x72+0+0 96 72 font_corner
 font_seed 96x40+0+0 96 40 font_top_row
 # Pictures: the small ones as they are, and small copies of big ones in
-# the forms the loader accepts (8-bit palette, 24 and 32 bits).
+# the forms the readers accept (8-bit palette, also run-length coded; 24 and
+# 32 bits).
+seed bmp_fuzz bmp
 find "$data" -maxdepth 1 -name '*.bmp' -size -16k -exec cp {} "$corpus/bmp_fuzz/" \;
 for p in ship particle menu; do
     /usr/bin/convert "$data/$p.bmp" -resize 12x9! -type TrueColor BMP3:"$corpus/bmp_fuzz/${p}_24.bmp"
     /usr/bin/convert "$data/$p.bmp" -resize 12x9! -type Palette -colors 16 BMP3:"$corpus/bmp_fuzz/${p}_8.bmp"
+    /usr/bin/convert "$data/$p.bmp" -resize 12x9! -type Palette -colors 16 -compress RLE \
+        BMP3:"$corpus/bmp_fuzz/${p}_rle.bmp"
     /usr/bin/convert "$data/$p.bmp" -resize 7x5! -type TrueColorAlpha BMP3:"$corpus/bmp_fuzz/${p}_32.bmp"
 done
+mkdir -p "$corpus/gl_bmp_reader_fuzz"
+cp "$corpus"/bmp_fuzz/* "$corpus/gl_bmp_reader_fuzz/"
+seed gl_wav_reader_fuzz wav
+find "$data" -maxdepth 1 -name '*.wav' -size -64k -exec cp {} "$corpus/gl_wav_reader_fuzz/" \;
 
 status=0
-for t in wave_script_fuzz font_sheet_fuzz bmp_fuzz; do
+for t in $targets; do
+    mkdir -p "$corpus/$t"
     log=$build/$t.log
     echo "== $t: ${seconds} s"
     if ! "$build/fuzz/$t" "$corpus/$t" -max_total_time="$seconds" -timeout=10 \
