@@ -1,0 +1,71 @@
+// shooter-gl's memory bitmaps: their pixel layouts (red in the low byte;
+// blue in the top five bits of a 16-bit pixel), depth conversion, and the
+// textures made from them.
+#pragma once
+
+#include "render/engine.h"
+#include "render/pixel.h"
+
+namespace gl {
+
+// Channel positions of this build: a 24/32-bit colour is r + g*256 + b*65536.
+using layout16 = pixel::packed_layout<16, uint16_t, 0, 5, 5, 6, 11, 5, 0xF81F, 0xF7DE>;
+using layout32 = pixel::packed_layout<32, uint32_t, 0, 8, 8, 8, 16, 8, 0xFF00FF, 0xFBFBFB>;
+struct layout24 : pixel::packed_layout<24, uint32_t, 0, 8, 8, 8, 16, 8, 0xFF00FF, 0xFBFBFB> {
+    static constexpr int bytes = 3;
+    static uint32_t read(const unsigned char *row, int x) {
+        const unsigned char *p = row + x * 3;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    static void write(unsigned char *row, int x, uint32_t c) {
+        unsigned char *p = row + x * 3;
+        p[0] = uint8_t(c);
+        p[1] = uint8_t(c >> 8);
+        p[2] = uint8_t(c >> 16);
+    }
+};
+
+template <typename F>
+bool with_layout(int depth, F &&f) {
+    switch (depth) {
+    case 16: f(layout16{}); return true;
+    case 24: f(layout24{}); return true;
+    case 32: f(layout32{}); return true;
+    default: return false;
+    }
+}
+
+// What a memory bitmap carries beyond the facade's fields (its `native`).
+struct BitmapExtra {
+    unsigned char *pixels;
+    unsigned alpha_texture, solid_texture;   // 0: not made yet
+    int tex_w, tex_h;                        // texture size, powers of two
+    double u_max, v_max;                     // the last column and row in texture units
+};
+
+BitmapExtra *extra_of(engine::Bitmap *b);
+
+// The smallest power of two not below n (1 for n <= 1).
+int texture_size(int n);
+// Texture coordinate of pixel column or row `x` in a texture of `size`.
+double texture_coordinate(double x, int size);
+
+// Clips a w x h copy from (sx, sy) of a src_w x src_h picture to (dx, dy)
+// of a dst_w x dst_h one, in place; 0 when nothing is left to copy.
+int clip_copy(int src_w, int src_h, int dst_w, int dst_h, int &sx, int &sy, int &dx, int &dy, int &w,
+              int &h);
+
+// Replaces *b by a copy at `depth`; stops the program if it cannot.
+void convert_bitmap_depth(engine::Bitmap **b, int depth);
+
+void make_alpha_texture(engine::Bitmap *b);
+void make_solid_texture(engine::Bitmap *b);
+// Code that changes the pixels of a bitmap that may have been drawn calls
+// this, so that the next draw uploads the new pixels.
+void delete_textures(engine::Bitmap *b);
+
+// The pixels a texture of b is made from: tex_w x tex_h, `channels` 3 (RGB)
+// or 4 (RGBA, mask colour transparent), black and transparent outside b.
+void texture_pixels(engine::Bitmap *b, int channels, unsigned char *out);
+
+}  // namespace gl

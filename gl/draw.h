@@ -1,0 +1,26 @@
+// OpenGL drawing of shooter-gl: every facade drawing operation whose target
+// is the display ends here as textured or shaded quads in the 2-D pixel
+// projection.
+#pragma once
+
+#include "render/engine.h"
+
+namespace gl {
+
+void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, int h);
+void draw_sprite_quad(engine::Bitmap *b, int x, int y);
+void draw_rotated_quad(engine::Bitmap *b, double px, double py, double ox, double oy, double angle,
+                       double scale);
+// A w x h block of b's solid texture from (sx, sy) added at (dx, dy), tinted.
+void draw_region_additive(engine::Bitmap *b, int sx, int sy, int dx, int dy, int w, int h, int r, int g,
+                          int bl, int a);
+// The particle blend: the whole solid texture over (x1, y1)-(x2, y2), added.
+void additive_quad(engine::Bitmap *target, engine::Bitmap *sprite, int x1, int y1, int x2, int y2, int r,
+                   int g, int bl, int a);
+// Darkens the display to black over `duration` seconds, pumping messages.
+void fade_to_black(double duration);
+// Opacity of the overlay drawn `elapsed` seconds into a fade of `duration`:
+// 2/255 at the start, rising to 13/255.
+double fade_opacity(double elapsed, double duration);
+
+}  // namespace gl

@@ -1,0 +1,35 @@
+// Music of shooter-gl: MIDI tunes opened by name when played, synthesised by
+// FluidSynth with a General MIDI SoundFont into the mixer. The end of a tune
+// is noticed exactly (on the audio thread) and reported through the message
+// pump, which restarts a looping tune from its beginning.
+#pragma once
+
+#include "render/engine.h"
+
+namespace engine {
+
+struct Tune {
+    char *name;   // a copy of the file name; the file is opened by play_midi
+};
+
+}  // namespace engine
+
+namespace gl {
+
+// The SoundFont, unless SHOOTER_SOUNDFONT names another.
+constexpr const char *default_soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
+
+// Starts the synthesiser at the output's rate; without it tunes are silent.
+void open_music(int rate);
+void close_music();
+
+// Adds the music of the next `frames` frames to the two channels (audio thread).
+void render_music(float *left, float *right, int frames);
+
+// 1 once after a tune has ended (the message pump asks).
+int take_end_of_tune_notice();
+void restart_looping_tune();
+
+extern engine::Tune *looping_tune;
+
+}  // namespace gl

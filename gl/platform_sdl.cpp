@@ -1,0 +1,219 @@
+// The platform layer on SDL2: the only file that includes SDL.
+#include "gl/platform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+SDL_Window *window = nullptr;
+SDL_GLContext context = nullptr;
+SDL_AudioDeviceID audio_device = 0;
+audio_fill audio_callback = nullptr;
+int video_ready = 0;
+
+// Events translated but not yet taken (a key can give a key event and a
+// character).
+const int queue_size = 64;
+Event queue[queue_size];
+int queue_head = 0, queue_count = 0;
+
+void push(int kind, int code, int w = 0, int h = 0) {
+    if (queue_count == queue_size) return;
+    queue[(queue_head + queue_count) % queue_size] = Event{kind, code, w, h};
+    queue_count++;
+}
+
+// Windows virtual-key codes of the keys the game and its players use; 0 for
+// keys without one here.
+int virtual_key(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_PAUSE: return 19;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: return 0;
+    }
+}
+
+// Keys that type a character without giving text input.
+int typed_control_character(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: return 0;
+    }
+}
+
+void translate(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT: push(EVENT_CLOSE, 0); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        // Alt combinations are system keys: they never reach the key state.
+        if (e.key.keysym.mod & KMOD_ALT) break;
+        int vk = virtual_key(e.key.keysym.sym);
+        if (vk) push(e.type == SDL_KEYDOWN ? EVENT_KEY_DOWN : EVENT_KEY_UP, vk);
+        if (e.type == SDL_KEYDOWN) {
+            int c = typed_control_character(e.key.keysym.sym);
+            if (c) push(EVENT_CHAR, c);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (const char *p = e.text.text; *p; p++) push(EVENT_CHAR, (unsigned char)*p);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            push(EVENT_RESIZE, 0, e.window.data1, e.window.data2);
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            push(EVENT_EXPOSE, 0);
+        break;
+    default: break;
+    }
+}
+
+// Starts a part of SDL once; 0 if it cannot start.
+int start(Uint32 part) {
+    if (SDL_WasInit(part) == part) return 1;
+    // A termination signal must end the program; a close request does not.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Colours go straight to the screen: a DirectColor visual would show
+    // them through a colour map that nobody fills.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    return SDL_InitSubSystem(part) == 0;
+}
+
+void sdl_audio_callback(void *, Uint8 *stream, int len) {
+    if (audio_callback) audio_callback(reinterpret_cast<int16_t *>(stream), len / 4);
+    else memset(stream, 0, size_t(len));
+}
+
+}  // namespace
+
+int open_window(int w, int h, int colour_bits, const char *title) {
+    if (!video_ready) {
+        if (!start(SDL_INIT_VIDEO)) return 0;
+        video_ready = 1;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // 32 and 24 bits are both eight bits of red, green and blue (the rest
+    // of a 32-bit pixel is padding); no alpha channel, whose visuals a
+    // desktop without a compositor would not show.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, colour_bits == 16 ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colour_bits == 16 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, colour_bits == 16 ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
+        close_window();
+        return 0;
+    }
+    // Presenting never waits for the display: the game has no frame limiter.
+    SDL_GL_SetSwapInterval(0);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RaiseWindow(window);
+    SDL_StartTextInput();
+    return 1;
+}
+
+void close_window() {
+    if (context) {
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void swap_buffers() {
+    if (window) SDL_GL_SwapWindow(window);
+}
+
+int poll_event(Event *event) {
+    if (queue_count == 0 && video_ready) {
+        SDL_Event e;
+        while (queue_count == 0 && SDL_PollEvent(&e)) translate(e);
+    }
+    if (queue_count == 0) return 0;
+    *event = queue[queue_head];
+    queue_head = (queue_head + 1) % queue_size;
+    queue_count--;
+    return 1;
+}
+
+uint32_t ticks_ms() {
+    start(SDL_INIT_TIMER);
+    return SDL_GetTicks();
+}
+
+int open_audio_output(int rate, audio_fill fill) {
+    if (!start(SDL_INIT_AUDIO)) return 0;
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = sdl_audio_callback;
+    audio_callback = fill;
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_device) {
+        audio_callback = nullptr;
+        return 0;
+    }
+    SDL_PauseAudioDevice(audio_device, 0);
+    return have.freq;
+}
+
+void close_audio_output() {
+    if (!audio_device) return;
+    SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    audio_callback = nullptr;
+}
+
+void lock_audio() {
+    if (audio_device) SDL_LockAudioDevice(audio_device);
+}
+
+void unlock_audio() {
+    if (audio_device) SDL_UnlockAudioDevice(audio_device);
+}
+
+void message_box(const char *caption, const char *text) {
+    if (getenv("SHOOTER_NO_MESSAGE_BOX")) return;
+    // Without a desktop there is nobody to click the box away.
+    const char *display = getenv("DISPLAY"), *wayland = getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland)) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, window);
+}
+
+}  // namespace platform
