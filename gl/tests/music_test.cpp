@@ -1,0 +1,104 @@
+// Tunes through FluidSynth into the mixer: the end of a tune is noticed at
+// its last event, a looping tune restarts from its beginning through the
+// message pump, a one-shot tune stays silent after its end.
+#include "fake_platform.h"
+#include "gl/audio.h"
+#include "gl/music.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// One note of 96 ticks at 96 ticks per quarter and the default 120 beats a
+// minute: the tune ends 0.5 s (22050 frames) after it starts.
+const unsigned char one_note[] = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+    'M', 'T', 'r', 'k', 0, 0, 0, 13,
+    0x00, 0x90, 60, 100,   // note on
+    0x60, 0x80, 60, 0,     // 96 ticks later, note off
+    0x00, 0xFF, 0x2F, 0x00,
+    0x00};                 // (padding inside the track's length)
+
+class GlMusic : public ::testing::Test {
+protected:
+    char path[32] = "/tmp/gl_tune_XXXXXX";
+    Tune *tune = nullptr;
+
+    void SetUp() override {
+        if (access(gl::default_soundfont, R_OK) != 0) GTEST_SKIP() << "no General MIDI SoundFont";
+        fake_platform::reset();
+        open_audio();
+        int fd = mkstemp(path);
+        ASSERT_EQ(write(fd, one_note, sizeof one_note), ssize_t(sizeof one_note));
+        close(fd);
+        tune = load_midi(path);
+    }
+    void TearDown() override {
+        play_midi(nullptr, 0);
+        destroy_midi(tune);
+        unlink(path);
+    }
+    // Mixes until the end-of-tune notice or `limit` frames; the frames mixed.
+    int frames_until_notice(int limit, double *energy = nullptr) {
+        int16_t out[2 * 64];
+        for (int frames = 0; frames < limit; frames += 64) {
+            gl::mix_audio(out, 64);
+            if (energy)
+                for (int16_t v : out) *energy += double(v) * v;
+            if (gl::take_end_of_tune_notice()) return frames + 64;
+        }
+        return -1;
+    }
+    double energy_of(int frames) {
+        double e = 0;
+        std::vector<int16_t> out(size_t(frames) * 2);
+        gl::mix_audio(out.data(), frames);
+        for (int16_t v : out) e += double(v) * v;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlMusic, TheEndIsNoticedAtTheLastEventAndALoopStartsAgain) {
+    ASSERT_EQ(play_midi(tune, 1), 0);
+    double energy = 0;
+    const int end = frames_until_notice(5 * 44100, &energy);
+    EXPECT_GT(energy, 0) << "the note sounds";
+    EXPECT_NEAR(end, 22050, 400);
+    EXPECT_EQ(energy_of(4096), 0) << "nothing sounds between the end and the restart";
+    gl::restart_looping_tune();
+    EXPECT_EQ(gl::looping_tune, tune);
+    EXPECT_GT(energy_of(8192), 0) << "the tune starts again";
+    EXPECT_NEAR(frames_until_notice(5 * 44100), 22050 - 8192, 400);
+}
+
+TEST_F(GlMusic, ThePumpRestartsALoopingTune) {
+    ASSERT_EQ(play_midi(tune, 1), 0);
+    int16_t out[2 * 64];
+    for (int i = 0; i < 22050 / 64 + 8; i++) gl::mix_audio(out, 64);
+    pump_messages();
+    EXPECT_GT(energy_of(8192), 0);
+}
+
+TEST_F(GlMusic, AOneShotTuneStaysSilentAfterItsEnd) {
+    ASSERT_EQ(play_midi(tune, 0), 0);
+    EXPECT_NEAR(frames_until_notice(5 * 44100), 22050, 400);
+    gl::restart_looping_tune();
+    pump_messages();
+    EXPECT_EQ(energy_of(44100), 0);
+}
+
+TEST_F(GlMusic, AMissingTuneIsSilenceAndStoppingTwiceSendsNothing) {
+    Tune *missing = load_midi("/nonexistent/level9.mid");
+    ASSERT_NE(missing, nullptr);   // the name alone: the file is opened when played
+    EXPECT_NE(play_midi(missing, 1), 0);
+    EXPECT_EQ(energy_of(4096), 0);
+    EXPECT_EQ(play_midi(nullptr, 0), 0);
+    EXPECT_EQ(play_midi(nullptr, 0), 0);
+    EXPECT_EQ(gl::looping_tune, nullptr);
+    destroy_midi(missing);
+}
