@@ -34,6 +34,7 @@ const double horizon = 0.8;        // seconds looked ahead when dodging
 const double step = 0.05;          // forecast resolution
 const double margin = 0.015;       // room kept around every threat
 const double home_x = 0.22;        // where the pilot likes to sit: time to react
+const double boss2_home_x = 0.06;  // the second boss's fan opens wider far from it
 
 // Something that may hit the ship: a box moving in a straight line, there
 // between `from` and `to` seconds from now.
@@ -96,15 +97,19 @@ void forecast_boss_beams(std::vector<Threat> &out) {
             double wait = b->beam_time - now;
             if ((b->upper_pod || b->lower_pod) && wait < horizon) {
                 double bx = b->x + pod_half_width(bmp_boss[1]) - view_width * 0.5;
+                double vx, vy;
+                velocity_of(b, &vx, &vy);
                 for (double dy : {-0.18, 0.18})
-                    out.push_back({bx, b->y + dy, 0, 0, beam_hw, beam_hh + 0.02, wait - 0.1, wait + 1.3});
+                    out.push_back({bx, b->y + dy, 0, vy, beam_hw, beam_hh + 0.02, wait - 0.1, wait + 1.3});
             }
         } else if (auto b = dynamic_cast<boss2_type *>(o)) {
             double wait = 4 * (b->half_turns - b->spin_angle / M_PI);
             if (b->pods_shown > 0 && !b->beam_active && wait < horizon) {
                 double bx = b->x - view_width * 0.5 - pod_half_width(bmp_boss[3]);
+                double vx, vy;
+                velocity_of(b, &vx, &vy);
                 for (double dy : {-b->pod_radius, b->pod_radius})
-                    out.push_back({bx, b->y + dy, 0, 0, beam_hw, beam_hh + 0.02, wait - 0.1, wait + 0.8});
+                    out.push_back({bx, b->y + dy, 0, vy, beam_hw, beam_hh + 0.02, wait - 0.1, wait + 0.8});
             }
         }
     }
@@ -136,6 +141,8 @@ std::vector<Threat> gather_threats() {
 // vertical speed over the shot's flight), or a pick-up when it is nearer.
 Pos choose_goal(const player_type *ship) {
     Pos goal = {home_x, 1.0};
+    for (int i = 0; i < hostile_list.count; i++)
+        if (dynamic_cast<boss2_type *>(hostile_list.items[i])) goal.x = boss2_home_x;
     double best = 1e9;
     for (int i = 0; i < hostile_list.count; i++) {
         object_type *o = hostile_list.items[i];
@@ -162,7 +169,8 @@ Pos choose_goal(const player_type *ship) {
             goal.y = item->y;
         }
     }
-    goal.y = std::clamp(goal.y, 0.1, world_height - 0.1);
+    // Away from the world's edges there is room to dodge either way.
+    goal.y = std::clamp(goal.y, 0.3, world_height - 0.3);
     return goal;
 }
 
@@ -239,9 +247,12 @@ void steer() {
             double sx = std::clamp(ship->x + dx * ship_speed * lookahead, 0.05, view_width - 0.05);
             double sy = std::clamp(ship->y + dy * ship_speed * lookahead, 0.1, world_height - 0.1);
             double cost = 20 * danger_of(ship, threats, dx, dy);
+            // A ship pinned against the top or bottom has one way out.
+            double end_y = ship->y + dy * ship_speed * horizon * 0.5;
+            cost += 40 * std::max(0.0, std::max(0.3 - end_y, end_y - (world_height - 0.3)));
             // Short of the goal, standing still beats a move that overshoots.
             cost += std::max(std::fabs(goal.y - sy), std::fabs(goal.y - ship->y) > 0.03 ? 0 : 0.02 * std::abs(dy));
-            cost += 0.5 * std::max(std::fabs(home_x - sx), std::fabs(home_x - ship->x) > 0.03 ? 0 : 0.02 * std::abs(dx));
+            cost += 0.5 * std::max(std::fabs(goal.x - sx), std::fabs(goal.x - ship->x) > 0.03 ? 0 : 0.02 * std::abs(dx));
             if (cost < best) {
                 best = cost;
                 best_dx = dx;
