@@ -1,0 +1,195 @@
+#!/bin/bash
+# End-to-end checks of the real `shooter-gl`, run by ctest inside
+#   xvfb-run -a -s "-screen 0 640x480x24"
+# with Mesa's software OpenGL. Each case works in a temporary copy of the
+# data folder. SDL_AUDIODRIVER=disk records the mix to a raw file (16-bit
+# stereo, 44100 Hz); =dummy discards it.
+#
+# usage: e2e_gl.sh CASE SHOOTER_GL DATA_DIR OUT_DIR AUDIO_LEVEL SHOOTER ALLEGRO_CFG
+set -euo pipefail
+
+case_name=$1 shooter_gl=$2 data=$3 out_dir=$4 audio_level=$5 shooter=${6:-} cfg=${7:-}
+
+fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+for f in font.bmp menu.bmp ship.bmp item.wav level0.mid; do
+    [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
+done
+
+work=$(mktemp -d /tmp/shooter-gl-e2e-XXXXXX)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$data"/. "$work"/
+mkdir -p "$out_dir"
+cd "$work"
+
+# A message box would wait for a click that never comes.
+export SHOOTER_NO_MESSAGE_BOX=1 LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+
+start() {   # program, arguments...
+    local program=$1
+    shift
+    timeout 60 "$program" "$@" > stdout.txt 2> stderr.txt &
+    pid=$!
+}
+
+# Keys reach the game when it pumps messages: hold them a while.
+hold_key() {
+    xdotool keydown "$1"
+    sleep "${2:-0.3}"
+    xdotool keyup "$1"
+}
+
+# Waits (at most ~15 s) for the program to end and sets `status`.
+wait_for_exit() {
+    for _ in $(seq 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
+stays_up() {
+    sleep "${1:-4}"
+    kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "the program ended by itself"; }
+}
+
+# X is read once per turn of the main loop; a press that falls inside a
+# level screen's wait is missed, as in `shooter`: press again until it ends.
+quit_with_x() {
+    for _ in 1 2 3 4 5; do
+        hold_key x
+        for _ in $(seq 30); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.1
+        done
+    done
+    wait_for_exit
+    [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after X, expected 0"; }
+}
+
+screenshot() {   # file
+    xwd -root -silent | /usr/bin/convert xwd:- "$1"
+}
+
+mean_of() { /usr/bin/convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+
+# Start-up time depends on the machine's load: waits (at most ~40 s) until
+# the screen shows a picture, then a moment more, and takes it.
+wait_for_picture() {   # file
+    for _ in $(seq 80); do
+        kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "the program ended by itself"; }
+        screenshot "$1"
+        awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m > 0.02) }' && break
+        sleep 0.5
+    done
+    sleep 1
+    screenshot "$1"
+}
+
+# Root-mean-square difference of two pictures, 0 (same) to 1.
+difference() {
+    { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
+}
+
+expect_fatal() {   # message
+    start "$shooter_gl"
+    wait_for_exit
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    grep -qxF "$1" stderr.txt || { cat stderr.txt >&2; fail "stderr lacks: $1"; }
+}
+
+case "$case_name" in
+starts_and_quits)
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    stays_up 1
+    quit_with_x
+    ;;
+title_screenshot)
+    start "$shooter_gl"
+    wait_for_picture "$out_dir/gl_title.png"
+    quit_with_x
+    d=$(difference "$out_dir/gl_title.png" menu.bmp)
+    echo "difference from menu.bmp: $d"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.1) }' || fail "the title screen does not show menu.bmp"
+    ;;
+same_title_as_shooter)
+    # The title screen of both programs at the same moment: the menu with
+    # its first entry lit.
+    start "$shooter_gl"
+    wait_for_picture "$out_dir/gl_title_both.png"
+    quit_with_x
+    sed "s|^alsa_device = .*|alsa_device = null|" "$cfg" > allegro.cfg
+    cp "$shooter" ./shooter
+    start ./shooter
+    wait_for_picture "$out_dir/allegro_title_both.png"
+    quit_with_x
+    d=$(difference "$out_dir/gl_title_both.png" "$out_dir/allegro_title_both.png")
+    echo "difference between the two programs' title screens: $d"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the two programs show different title screens"
+    ;;
+new_game_runs_level1)
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    hold_key Return
+    # The level screen, its backdrop and the fade take a few seconds, more
+    # on a busy machine: wait until the screen is neither the menu nor black.
+    for _ in $(seq 60); do
+        sleep 0.5
+        screenshot "$out_dir/gl_level1.png"
+        d=$(difference "$out_dir/gl_level1.png" menu.png)
+        mean=$(mean_of "$out_dir/gl_level1.png")
+        awk -v d="$d" -v m="$mean" 'BEGIN { exit !(d > 0.1 && m > 0.01) }' && break
+    done
+    hold_key ctrl 1
+    stays_up 1
+    quit_with_x
+    echo "level 1: mean $mean, difference from the menu $d"
+    awk -v d="$d" -v m="$mean" 'BEGIN { exit !(d > 0.1 && m > 0.01) }' ||
+        fail "no level on the screen after a new game"
+    ;;
+missing_ship)
+    rm ship.bmp
+    expect_fatal "Couldn't load resource: 'ship.bmp'"
+    ;;
+damaged_ship)
+    head -c 100 "$data/ship.bmp" > ship.bmp
+    expect_fatal "Not enough memory for resource: 'ship.bmp'"
+    ;;
+no_sound_device)
+    # Without a sound device no sample loads: the first stops the program.
+    SDL_AUDIODRIVER=none-such expect_fatal "Not enough memory for resource: 'laser.wav'"
+    ;;
+title_tune_audible)
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    stays_up 2
+    quit_with_x
+    "$audio_level" tune.raw || fail "the title tune came out silent"
+    ;;
+shots_audible)
+    # Level 1 without its tune: whatever sounds is a sample.
+    rm -f level1.mid
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/shots.raw
+    start "$shooter_gl" -warp 1
+    wait_for_picture level.png
+    stays_up 2
+    hold_key ctrl 1.5
+    quit_with_x
+    "$audio_level" shots.raw || fail "firing made no sound"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case_name)"
