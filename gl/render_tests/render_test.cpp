@@ -1,0 +1,172 @@
+// OpenGL drawing of shooter-gl read back from a real window under Xvfb with
+// Mesa: opaque copies (narrow textures included), masked sprites, rotated
+// sprites, additive glyphs and particles, the flash, the health bar and
+// the fade to black.
+#include "gl/bitmap.h"
+#include "gl/draw.h"
+#include "gl/window.h"
+#include "render/blit.h"
+#include "render/font.h"
+#include "render/transition.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream &operator<<(std::ostream &os, const Rgb &c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// The back buffer's pixel at (x, y), y counted from the top.
+Rgb pixel_at(int x, int y, GLenum buffer = GL_BACK) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, screen->h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadBuffer(GL_BACK);
+    return {p[0], p[1], p[2]};
+}
+
+class GlRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SHOOTER_NO_MESSAGE_BOX", "1", 1);
+        open_display(640, 480);
+    }
+    void SetUp() override {
+        glClearColor(0, 0, 0, 0.5f);
+        clear_frame();
+    }
+    // A bitmap of the display's depth with the given 0xBBGGRR-free colours, row by row.
+    Bitmap *picture(int w, int h, std::initializer_list<Rgb> colours) {
+        Bitmap *b = create_bitmap(w, h);
+        int i = 0;
+        for (const Rgb &c : colours) {
+            putpixel(b, i % w, i / w, makecol(c.r, c.g, c.b));
+            i++;
+        }
+        return b;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlRender, OpaqueCopiesShowEveryPixelEvenOfNarrowPictures) {
+    // Rows of a 2-pixel RGB texture are 6 bytes: without an unpack alignment
+    // of 1 the second row would be read from the wrong place.
+    for (int w : {1, 2, 3, 5}) {
+        SCOPED_TRACE(w);
+        Bitmap *b = create_bitmap(w, 2);
+        for (int x = 0; x < w; x++) {
+            putpixel(b, x, 0, makecol(40 * x, 200, 0));
+            putpixel(b, x, 1, makecol(0, 40 * x, 200));
+        }
+        clear_frame();
+        blit(b, screen, 0, 0, 10, 20, w, 2);
+        for (int x = 0; x < w; x++) {
+            EXPECT_EQ(pixel_at(10 + x, 20), (Rgb{40 * x, 200, 0})) << x;
+            EXPECT_EQ(pixel_at(10 + x, 21), (Rgb{0, 40 * x, 200})) << x;
+        }
+        EXPECT_EQ(pixel_at(10 + w, 20), (Rgb{0, 0, 0}));
+        destroy_bitmap(b);
+    }
+}
+
+TEST_F(GlRender, MaskPixelsOfSpritesAreTransparent) {
+    Bitmap *background = picture(1, 1, {{0, 0, 255}});
+    for (int x = 0; x < 4; x++) blit(background, screen, 0, 0, 100 + x, 50, 1, 1);
+    Bitmap *sprite = picture(4, 1, {{255, 0, 255}, {10, 20, 30}, {255, 0, 255}, {200, 100, 50}});
+    draw_sprite(screen, sprite, 100, 50);
+    EXPECT_EQ(pixel_at(100, 50), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixel_at(101, 50), (Rgb{10, 20, 30}));
+    EXPECT_EQ(pixel_at(102, 50), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixel_at(103, 50), (Rgb{200, 100, 50}));
+    destroy_bitmap(sprite);
+    destroy_bitmap(background);
+}
+
+TEST_F(GlRender, TexturesKeepTheOldPicturesUntilDeleted) {
+    Bitmap *b = picture(1, 1, {{100, 0, 0}});
+    blit(b, screen, 0, 0, 5, 5, 1, 1);
+    putpixel(b, 0, 0, makecol(0, 100, 0));
+    blit(b, screen, 0, 0, 5, 5, 1, 1);
+    EXPECT_EQ(pixel_at(5, 5), (Rgb{100, 0, 0}));
+    gl::delete_textures(b);
+    blit(b, screen, 0, 0, 5, 5, 1, 1);
+    EXPECT_EQ(pixel_at(5, 5), (Rgb{0, 100, 0}));
+    destroy_bitmap(b);
+}
+
+TEST_F(GlRender, RotatingAQuarterTurnTurnsClockwise) {
+    // A 3 x 3 sprite with one red pixel top-left: a quarter turn clockwise
+    // puts it top-right.
+    Bitmap *b = create_bitmap(3, 3);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 3; x++) putpixel(b, x, y, makecol(0, 0, 200));
+    putpixel(b, 0, 0, makecol(200, 0, 0));
+    draw_rotated_scaled(screen, b, 200.5, 100.5, 1.5, 1.5, M_PI / 2, 10.0);
+    Rgb top_right = pixel_at(210, 90), top_left = pixel_at(190, 90);
+    EXPECT_GT(top_right.r, 100) << top_right;
+    EXPECT_LT(top_left.r, 100) << top_left;
+    destroy_bitmap(b);
+}
+
+TEST_F(GlRender, AdditiveBlendsAddTintedColourAndBlackAddsNothing) {
+    Bitmap *base = picture(1, 1, {{50, 50, 50}});
+    for (int x = 0; x < 2; x++) blit(base, screen, 0, 0, 300 + x, 300, 1, 1);
+    Bitmap *glyph = picture(2, 1, {{0, 0, 0}, {200, 200, 200}});
+    additive_blit(glyph, screen, 0, 0, 300, 300, 2, 1, 255, 128, 0, 255);
+    EXPECT_EQ(pixel_at(300, 300), (Rgb{50, 50, 50}));
+    Rgb added = pixel_at(301, 300);
+    EXPECT_EQ(added.r, 250);
+    EXPECT_NEAR(added.g, 50 + 100, 1);
+    EXPECT_EQ(added.b, 50);
+    // The particle blend stretches the whole sprite and saturates.
+    draw_additive(screen, glyph, 400, 300, 404, 301, 255, 255, 255, 255);
+    EXPECT_EQ(pixel_at(403, 300), (Rgb{200, 200, 200}));
+    draw_additive(screen, glyph, 400, 300, 404, 301, 255, 255, 255, 255);
+    EXPECT_EQ(pixel_at(403, 300), (Rgb{255, 255, 255}));
+    destroy_bitmap(glyph);
+    destroy_bitmap(base);
+}
+
+TEST_F(GlRender, FlashAddsItsColourEverywhere) {
+    flash_screen(screen, 100, 50, 0);
+    EXPECT_EQ(pixel_at(0, 0), (Rgb{100, 50, 0}));
+    EXPECT_EQ(pixel_at(639, 479), (Rgb{100, 50, 0}));
+}
+
+TEST_F(GlRender, HealthBarIsAWhiteOutlineAroundAGreyToWhiteBar) {
+    line_height = 20;
+    boss_bar(1.0);
+    const int left = 320 - 96, right = 320 + 96;
+    EXPECT_EQ(pixel_at(left, 2), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel_at(right, 18), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel_at(left + 1, 10), (Rgb{0, 0, 0}));   // inside the outline, left of the bar
+    Rgb top = pixel_at(320, 4), middle = pixel_at(320, 10);
+    EXPECT_NEAR(top.r, 128, 12);
+    EXPECT_GT(middle.r, 230);
+    EXPECT_EQ(middle.r, middle.b);
+}
+
+TEST_F(GlRender, FadingOutEndsNearBlack) {
+    Bitmap *white = picture(1, 1, {{255, 255, 255}});
+    blit(white, screen, 0, 0, 0, 0, 640, 480);
+    for (int y = 0; y < 480; y += 60) blit(white, screen, 0, 0, 320, y, 1, 1);
+    present_frame();
+    blit(white, screen, 0, 0, 320, 240, 1, 1);
+    present_frame();
+    fade_screen(FADE_OUT, 1.0);
+    // Both buffers have had half the overlays.
+    EXPECT_LT(pixel_at(320, 240, GL_FRONT).r, 40);
+    EXPECT_LT(pixel_at(320, 240, GL_BACK).r, 40);
+    destroy_bitmap(white);
+}
