@@ -30,7 +30,7 @@ namespace autopilot {
 namespace {
 
 const double ship_speed = 0.7;     // world units per second, as the ship flies
-const double horizon = 0.8;        // seconds looked ahead when dodging
+double horizon = 0.8;              // seconds looked ahead when dodging
 const double step = 0.05;          // forecast resolution
 const double margin = 0.015;       // room kept around every threat
 const double home_x = 0.22;        // where the pilot likes to sit: time to react
@@ -270,6 +270,8 @@ void steer() {
         for (int i = 0; i < list->count; i++)
             if (object_type *o = list->items[i]) last_pos[o] = {o->x, o->y};
 }
+
+void set_lookahead(double seconds) { horizon = seconds; }
 
 double virtual_seconds() { return headless::now_ms() / 1000.0; }
 

@@ -50,6 +50,10 @@ void play_turn(Run &run);
 // Starts level `n` at once, as the title menu's W + digit does.
 void warp_to_level(Run &run, int n);
 
+// How far ahead the pilot looks when dodging (0.8 s by default); a shorter
+// look makes a weaker pilot, closer to a person's reactions.
+void set_lookahead(double seconds);
+
 // Virtual seconds since the start of the headless clock.
 double virtual_seconds();
 

@@ -4,6 +4,7 @@
 // and time to completion. A level not completed in time is left for the next.
 //
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
+//                     [--lookahead SECONDS]   (how far ahead the pilot sees; 0.8 by default)
 #include "game/shell.h"
 #include "headless/autopilot.h"
 
@@ -24,7 +25,7 @@ std::string clock_text(double s) {
 void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
-            "[--seed S]\n");
+            "[--seed S] [--lookahead SECONDS]\n");
     exit(2);
 }
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--minutes")) minutes = atof(value());
         else if (!strcmp(argv[i], "--frame-ms")) frame_ms = atoi(value());
         else if (!strcmp(argv[i], "--seed")) srand(unsigned(atoi(value())));
+        else if (!strcmp(argv[i], "--lookahead")) autopilot::set_lookahead(atof(value()));
         else usage();
     }
     if (from < 1 || to < from || frame_ms < 1 || frame_ms > 50 || minutes <= 0) usage();
