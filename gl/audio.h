@@ -1,7 +1,7 @@
 // shooter-gl's sound effects: one mixer of our own, fed to the audio output
 // of platform.h. Each Sample has eight voices used in rotation; volume, pan
-// and frequency are worked out as a DirectSound-style device would take
-// them (attenuation and pan in hundredths of a decibel) and applied as gains.
+// and frequency are worked out as device settings (attenuation and pan in
+// hundredths of a decibel, frequency in Hz) and applied as gains.
 #pragma once
 
 #include "gl/wav_reader.h"
@@ -44,7 +44,7 @@ extern int output_rate;        // frames per second of the output
 // Opens the output (the mixer runs from then on); closed at exit.
 void close_audio();
 
-// The device settings of Part of play_sample, each in its own function.
+// What play_sample sets on a voice, each worked out on its own.
 int attenuation_for(int volume, int master);      // hundredths of a dB, -10000..0
 int pan_hundredths(int pan);                      // -10000 (left) .. 10000 (right)
 uint32_t frequency_for(int frequency, uint32_t rate);   // Hz, 100..100000

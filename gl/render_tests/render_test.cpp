@@ -45,7 +45,7 @@ protected:
         glClearColor(0, 0, 0, 0.5f);
         clear_frame();
     }
-    // A bitmap of the display's depth with the given 0xBBGGRR-free colours, row by row.
+    // A w x h bitmap of the display's depth with the given colours, row by row.
     Bitmap *picture(int w, int h, std::initializer_list<Rgb> colours) {
         Bitmap *b = create_bitmap(w, h);
         int i = 0;
