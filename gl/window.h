@@ -26,7 +26,7 @@ extern char char_buffer[char_buffer_size];
 extern int char_count;
 extern volatile char key_state[256];
 
-// Handles one key, character or close request as the pump would.
+// What the pump does with a key event and with a typed character.
 void handle_key(int virtual_key, int down);
 void handle_char(int c);
 
