@@ -1,4 +1,5 @@
 #include "tests/game_fixture.h"
+#include "tests/particle_fixture.h"
 
 #include "game/level.h"
 #include "game/menu.h"
@@ -109,7 +110,9 @@ std::string make_data_dir() {
 }
 
 void start_game(const std::string &dir) {
-    headless::reset();
+    // Particles of an earlier test would be drawn into this one's frames;
+    // emptying the list also resets the headless binding.
+    particle_fixture::empty_particle_list();
     if (chdir(dir.c_str()) != 0) abort();
     level_number = 0;
     menu_active = 1;

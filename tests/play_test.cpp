@@ -38,6 +38,9 @@ struct PlayTest : ::testing::Test {
         stream_enabled = 0;   // no stars or comets in the way
         next_comet_time = 1e9;
         now = headless::now_ms() / 1000.0;
+        fps_frames = 0;
+        fps_last_time = now;
+        fps_current = fps_max = 0;
     }
     // A script of the given (time, kind) records, then the sentinel.
     void set_script(const std::vector<std::pair<double, int>> &records) {
