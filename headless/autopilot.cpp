@@ -31,6 +31,7 @@ namespace {
 
 const double ship_speed = 0.7;     // world units per second, as the ship flies
 double horizon = 0.8;              // seconds looked ahead when dodging
+double reaction = 0;               // seconds a stick choice is held before the next
 const double step = 0.05;          // forecast resolution
 const double margin = 0.015;       // room kept around every threat
 const double home_x = 0.22;        // where the pilot likes to sit: time to react
@@ -47,6 +48,8 @@ struct Pos {
 };
 
 int frame_ms_used = 33;
+// When the stick choice now held was made.
+int decided_ms = -1000000;
 // Positions at the previous steer, to estimate the velocity of things that
 // fly curved paths (enemies, bosses).
 std::unordered_map<const object_type *, Pos> last_pos;
@@ -195,6 +198,14 @@ double danger_of(const player_type *ship, const std::vector<Threat> &threats, in
     return danger;
 }
 
+// Positions now, for the velocities estimated at the next steer.
+void remember_positions() {
+    last_pos.clear();
+    for (object_list *list : {&hostile_list, &projectile_list})
+        for (int i = 0; i < list->count; i++)
+            if (object_type *o = list->items[i]) last_pos[o] = {o->x, o->y};
+}
+
 void release_all() {
     for (int k : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_LCONTROL}) headless::press(k, 0);
 }
@@ -234,8 +245,15 @@ void steer() {
     if (menu_active || level_number == 0 || !ship || !ship->alive) {
         release_all();
         last_pos.clear();
+        decided_ms = -1000000;
         return;
     }
+    if (headless::now_ms() - decided_ms < reaction * 1000) {
+        // A slower pilot keeps its last choice until it reacts again.
+        remember_positions();
+        return;
+    }
+    decided_ms = headless::now_ms();
     std::vector<Threat> threats = gather_threats();
     Pos goal = choose_goal(ship);
 
@@ -264,14 +282,12 @@ void steer() {
     headless::press(KEY_LEFT, best_dx < 0);
     headless::press(KEY_RIGHT, best_dx > 0);
     headless::press(KEY_LCONTROL, 1);
-
-    last_pos.clear();
-    for (object_list *list : {&hostile_list, &projectile_list})
-        for (int i = 0; i < list->count; i++)
-            if (object_type *o = list->items[i]) last_pos[o] = {o->x, o->y};
+    remember_positions();
 }
 
 void set_lookahead(double seconds) { horizon = seconds; }
+
+void set_reaction(double seconds) { reaction = seconds; }
 
 double virtual_seconds() { return headless::now_ms() / 1000.0; }
 

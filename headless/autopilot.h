@@ -54,6 +54,10 @@ void warp_to_level(Run &run, int n);
 // look makes a weaker pilot, closer to a person's reactions.
 void set_lookahead(double seconds);
 
+// How long the pilot holds a stick choice before choosing again (0 by
+// default: every frame); a person reacts a few tenths of a second late.
+void set_reaction(double seconds);
+
 // Virtual seconds since the start of the headless clock.
 double virtual_seconds();
 

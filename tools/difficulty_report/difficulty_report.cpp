@@ -4,7 +4,11 @@
 // and time to completion. A level not completed in time is left for the next.
 //
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
-//                     [--lookahead SECONDS]   (how far ahead the pilot sees; 0.8 by default)
+//                     [--lookahead SECONDS] [--reaction SECONDS]
+//
+// The pilot here is meant to stand for a person, not for the campaign test's
+// omniscient one: by default it sees 0.3 s ahead and holds each stick choice
+// for 0.15 s (--lookahead 0.8 --reaction 0 gives the test's pilot).
 #include "game/shell.h"
 #include "headless/autopilot.h"
 
@@ -25,7 +29,7 @@ std::string clock_text(double s) {
 void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
-            "[--seed S] [--lookahead SECONDS]\n");
+            "[--seed S] [--lookahead SECONDS] [--reaction SECONDS]\n");
     exit(2);
 }
 
@@ -35,6 +39,8 @@ int main(int argc, char **argv) {
     std::string dir = DATA_DIR;
     int from = 1, to = 5, frame_ms = 33;
     double minutes = 10;
+    autopilot::set_lookahead(0.3);
+    autopilot::set_reaction(0.15);
     for (int i = 1; i < argc; i++) {
         auto value = [&]() -> const char * {
             if (i + 1 >= argc) usage();
@@ -47,6 +53,7 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--frame-ms")) frame_ms = atoi(value());
         else if (!strcmp(argv[i], "--seed")) srand(unsigned(atoi(value())));
         else if (!strcmp(argv[i], "--lookahead")) autopilot::set_lookahead(atof(value()));
+        else if (!strcmp(argv[i], "--reaction")) autopilot::set_reaction(atof(value()));
         else usage();
     }
     if (from < 1 || to < from || frame_ms < 1 || frame_ms > 50 || minutes <= 0) usage();
