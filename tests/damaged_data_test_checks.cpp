@@ -70,7 +70,7 @@ const char *check_bmp(const uint8_t *data, size_t size) {
     static const std::string path = "/tmp/damaged_bmp_" + std::to_string(getpid()) + ".bmp";
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return "cannot write the scratch file";
-    size_t written = fwrite(data, 1, size, f);
+    size_t written = size > 0 ? fwrite(data, 1, size, f) : 0;
     fclose(f);
     if (written != size) return "cannot write the scratch file";
     char palette[256 * 4];

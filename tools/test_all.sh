@@ -28,3 +28,8 @@ fi
 cmake -S . -B build
 cmake --build build -j2
 ctest --test-dir build --output-on-failure
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then every fuzz target for FUZZ_SECONDS (default 45) each.
+bash tools/sanitize_tests.sh
+bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
