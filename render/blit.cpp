@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -87,50 +92,205 @@ int light(int factor) { return factor < 0 ? 0 : factor; }
 // lives on the stack: no allocation for the thousands of small particles.
 constexpr int stretch_chunk = 256;
 
-// The tinted source row: what each target column adds, channel by channel:
-// (factor x channel) >> 8 at the channel's own precision, capped at the
-// channel maximum (adding more saturates anyway); near-black pixels add
-// nothing. Gathered first, then tinted in a loop that vectorises. Factors
-// above 65535 add the maximum to any lit channel, as 65535 does; capped,
-// the products stay within 16 x 16 bits.
+// What one source row adds to each target column of a chunk: (factor x
+// channel) >> 8 at the channel's own precision, capped at the channel
+// maximum (adding more saturates anyway); near-black pixels add nothing.
+// Factors above 65535 add the maximum to any lit channel, as 65535 does;
+// capped, the products stay within 16 x 16 bits. 24- and 32-bit rows keep
+// the three addends packed as a pixel (each fits its byte), 15- and 16-bit
+// rows one array per channel.
+struct tinted_row {
+    uint32_t packed[stretch_chunk];
+    uint16_t r[stretch_chunk], g[stretch_chunk], b[stretch_chunk];
+};
+
+struct tint {
+    uint32_t r, g, b;
+};
+
 template <class L>
-void tint_source_row(const unsigned char *src, const int *column, int n, uint32_t fr,
-                     uint32_t fg, uint32_t fb, typename L::store *__restrict gathered,
-                     uint16_t *__restrict add_r, uint16_t *__restrict add_g,
-                     uint16_t *__restrict add_b) {
-    for (int k = 0; k < n; k++) gathered[k] = typename L::store(L::read(src, column[k]));
-    for (int k = 0; k < n; k++) {
-        const uint32_t s = gathered[k];
-        const bool lit = (s & L::skip) != 0;
-        const uint32_t r = std::min<uint32_t>((fr * uint16_t(L::red(s))) >> 8, L::r_max);
-        const uint32_t g = std::min<uint32_t>((fg * uint16_t(L::green(s))) >> 8, L::g_max);
-        const uint32_t b = std::min<uint32_t>((fb * uint16_t(L::blue(s))) >> 8, L::b_max);
-        add_r[k] = lit ? uint16_t(r) : 0;
-        add_g[k] = lit ? uint16_t(g) : 0;
-        add_b[k] = lit ? uint16_t(b) : 0;
+constexpr bool packed_addends() {
+    return L::r_bits == 8;
+}
+
+template <class L>
+void tint_pixel(uint32_t s, tint f, tinted_row &t, int k) {
+    const bool lit = (s & L::skip) != 0;
+    const uint32_t r = lit ? std::min<uint32_t>((f.r * uint16_t(L::red(s))) >> 8, L::r_max) : 0;
+    const uint32_t g = lit ? std::min<uint32_t>((f.g * uint16_t(L::green(s))) >> 8, L::g_max) : 0;
+    const uint32_t b = lit ? std::min<uint32_t>((f.b * uint16_t(L::blue(s))) >> 8, L::b_max) : 0;
+    if constexpr (packed_addends<L>()) {
+        t.packed[k] = L::pack(int(r), int(g), int(b));
+    } else {
+        t.r[k] = uint16_t(r);
+        t.g[k] = uint16_t(g);
+        t.b[k] = uint16_t(b);
     }
 }
 
-// Adds a tinted row into n target pixels with saturation. Adding 0 leaves a
-// pixel as it was, so skipped pixels need no branch and the loop vectorises.
+// Adds column k of a tinted row to one target pixel, saturating.
 template <class L>
-void add_row(unsigned char *__restrict dst, int n, const uint16_t *__restrict add_r,
-             const uint16_t *__restrict add_g, const uint16_t *__restrict add_b) {
-    for (int k = 0; k < n; k++) {
-        const uint32_t d = L::read(dst, k);
-        const int r = std::min(L::red(d) + add_r[k], L::r_max);
-        const int g = std::min(L::green(d) + add_g[k], L::g_max);
-        const int b = std::min(L::blue(d) + add_b[k], L::b_max);
-        L::write(dst, k, L::pack(r, g, b));
+void add_pixel(unsigned char *dst, int k, const tinted_row &t) {
+    const uint32_t d = L::read(dst, k);
+    int ar, ag, ab;
+    if constexpr (packed_addends<L>()) {
+        ar = L::red(t.packed[k]), ag = L::green(t.packed[k]), ab = L::blue(t.packed[k]);
+    } else {
+        ar = t.r[k], ag = t.g[k], ab = t.b[k];
     }
+    L::write(dst, k, L::pack(std::min(L::red(d) + ar, L::r_max), std::min(L::green(d) + ag, L::g_max),
+                             std::min(L::blue(d) + ab, L::b_max)));
 }
+
+// The portable forms, one pixel at a time; the vector forms below finish
+// their rows with these.
+template <class L>
+void tint_source_row(const unsigned char *src, const int *column, int from, int n, tint f,
+                     tinted_row &t) {
+    for (int k = from; k < n; k++) tint_pixel<L>(L::read(src, column[k]), f, t, k);
+}
+
+template <class L>
+void add_row(unsigned char *dst, int from, int n, const tinted_row &t) {
+    for (int k = from; k < n; k++) add_pixel<L>(dst, k, t);
+}
+
+#ifdef __SSE2__
+// SSE2 is part of every x86-64 processor: these need no dispatch. Each
+// computes exactly what the portable forms do, several pixels at a time.
+
+uint32_t load32(const unsigned char *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint16_t load16(const unsigned char *p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// (f x c) >> 8 capped at `cap`, for 16-bit lanes holding c << 8.
+__m128i scale_and_cap(__m128i c_high, __m128i f, __m128i cap) {
+    const __m128i v = _mm_mulhi_epu16(c_high, f);
+    return _mm_sub_epi16(v, _mm_subs_epu16(v, cap));
+}
+
+void tint_row_32(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
+    // Lanes follow the bytes of two pixels: B, G, R, unused.
+    const __m128i factors = _mm_set_epi16(0, short(f.r), short(f.g), short(f.b), 0, short(f.r),
+                                          short(f.g), short(f.b));
+    const __m128i cap = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+    const __m128i skip = _mm_set1_epi32(int(pixel::layout32::skip));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_set_epi32(int(load32(src + 4 * column[k + 3])), int(load32(src + 4 * column[k + 2])),
+                                        int(load32(src + 4 * column[k + 1])), int(load32(src + 4 * column[k])));
+        const __m128i lo = scale_and_cap(_mm_unpacklo_epi8(zero, s), factors, cap);
+        const __m128i hi = scale_and_cap(_mm_unpackhi_epi8(zero, s), factors, cap);
+        const __m128i dark = _mm_cmpeq_epi32(_mm_and_si128(s, skip), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.packed + k),
+                         _mm_andnot_si128(dark, _mm_packus_epi16(lo, hi)));
+    }
+    tint_source_row<pixel::layout32>(src, column, k, n, f, t);
+}
+
+void add_row_32(unsigned char *dst, int n, const tinted_row &t) {
+    const __m128i colour = _mm_set1_epi32(int(pixel::layout32::colour_bits));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i *p = reinterpret_cast<__m128i *>(dst + 4 * k);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.packed + k));
+        _mm_storeu_si128(p, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(p), a), colour));
+    }
+    add_row<pixel::layout32>(dst, k, n, t);
+}
+
+template <class L>
+__m128i channel(__m128i s, int shift, int max) {
+    return _mm_and_si128(_mm_srli_epi16(s, shift), _mm_set1_epi16(short(max)));
+}
+
+template <class L>
+void tint_row_16(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
+    const __m128i fr = _mm_set1_epi16(short(f.r)), fg = _mm_set1_epi16(short(f.g));
+    const __m128i fb = _mm_set1_epi16(short(f.b));
+    const __m128i skip = _mm_set1_epi16(short(L::skip)), zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi16(short(L::colour_bits));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const int *c = column + k;
+        // The unused top bit of a 15-bit pixel is not light (the skip mask has it).
+        const __m128i s = _mm_and_si128(colour, _mm_set_epi16(
+            short(load16(src + 2 * c[7])), short(load16(src + 2 * c[6])), short(load16(src + 2 * c[5])),
+            short(load16(src + 2 * c[4])), short(load16(src + 2 * c[3])), short(load16(src + 2 * c[2])),
+            short(load16(src + 2 * c[1])), short(load16(src + 2 * c[0]))));
+        const __m128i lit = _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(s, skip), zero),
+                                          _mm_cmpeq_epi16(zero, zero));
+        const __m128i r = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::r_shift, L::r_max), 8), fr,
+                                        _mm_set1_epi16(L::r_max));
+        const __m128i g = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::g_shift, L::g_max), 8), fg,
+                                        _mm_set1_epi16(L::g_max));
+        const __m128i b = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::b_shift, L::b_max), 8), fb,
+                                        _mm_set1_epi16(L::b_max));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.r + k), _mm_and_si128(r, lit));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.g + k), _mm_and_si128(g, lit));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.b + k), _mm_and_si128(b, lit));
+    }
+    tint_source_row<L>(src, column, k, n, f, t);
+}
+
+template <class L>
+void add_row_16(unsigned char *dst, int n, const tinted_row &t) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i *p = reinterpret_cast<__m128i *>(dst + 2 * k);
+        const __m128i d = _mm_loadu_si128(p);
+        const auto sum = [&](int shift, int max, const uint16_t *add) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + k));
+            return _mm_min_epi16(_mm_add_epi16(channel<L>(d, shift, max), a), _mm_set1_epi16(short(max)));
+        };
+        const __m128i r = sum(L::r_shift, L::r_max, t.r), g = sum(L::g_shift, L::g_max, t.g);
+        const __m128i b = sum(L::b_shift, L::b_max, t.b);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, L::r_shift),
+                                                      _mm_slli_epi16(g, L::g_shift)),
+                                         _mm_slli_epi16(b, L::b_shift)));
+    }
+    add_row<L>(dst, k, n, t);
+}
+#endif
+
+// The row routines of a layout: the vector forms where there are some.
+template <class L>
+void tint_row(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
+#ifdef __SSE2__
+    if constexpr (L::depth == 32) return tint_row_32(src, column, n, f, t);
+    if constexpr (L::depth == 15 || L::depth == 16) return tint_row_16<L>(src, column, n, f, t);
+#endif
+    tint_source_row<L>(src, column, 0, n, f, t);
+}
+
+template <class L>
+void add_tinted_row(unsigned char *dst, int n, const tinted_row &t) {
+#ifdef __SSE2__
+    if constexpr (L::depth == 32) return add_row_32(dst, n, t);
+    if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, n, t);
+#endif
+    add_row<L>(dst, 0, n, t);
+}
+
+// floor(a / b) for 0 <= a < 2^53, 0 < b: the double quotient is exact
+// enough that truncating it gives the integer quotient, and it is far
+// cheaper than a 64-bit integer division at a few pixels per call.
+int64_t quotient(int64_t a, int64_t b) { return int64_t(double(a) / double(b)); }
 
 template <class L>
 void stretch_add(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int fr, int fg,
                  int fb) {
     // 16.16 steps; 64-bit so that a wide sprite or a far-off clip cannot overflow.
-    const int64_t du = int64_t(sprite->w) * 65536 / (x1 - x0);
-    const int64_t dv = int64_t(sprite->h) * 65536 / (y1 - y0);
+    const int64_t du = quotient(int64_t(sprite->w) * 65536, x1 - int64_t(x0));
+    const int64_t dv = quotient(int64_t(sprite->h) * 65536, y1 - int64_t(y0));
     int64_t u0 = 0, v0 = 0;
     if (x0 < target->cl) { u0 = du * (int64_t(target->cl) - x0); x0 = target->cl; }
     if (y0 < target->ct) { v0 = dv * (int64_t(target->ct) - y0); y0 = target->ct; }
@@ -138,25 +298,24 @@ void stretch_add(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1,
     y1 = std::min(y1, target->cb);
     if (x0 >= x1 || y0 >= y1) return;
 
-    const uint32_t r16 = uint32_t(std::min(fr, 65535)), g16 = uint32_t(std::min(fg, 65535));
-    const uint32_t b16 = uint32_t(std::min(fb, 65535));
+    const tint f = {uint32_t(std::min(fr, 65535)), uint32_t(std::min(fg, 65535)),
+                    uint32_t(std::min(fb, 65535))};
     int column[stretch_chunk];
-    typename L::store gathered[stretch_chunk];
-    uint16_t add_r[stretch_chunk], add_g[stretch_chunk], add_b[stretch_chunk];
+    tinted_row tinted;
     for (int cx = x0; cx < x1; cx += stretch_chunk) {
         const int n = std::min(stretch_chunk, x1 - cx);
-        const int64_t u = u0 + du * (cx - x0);
-        for (int k = 0; k < n; k++) column[k] = int((u + du * k) >> 16);
-        int tinted_row = -1;   // the source row the add_ arrays hold
+        int64_t u = u0 + du * (cx - x0);
+        for (int k = 0; k < n; k++, u += du) column[k] = int(u >> 16);
+        int tinted_source_row = -1;
         int64_t v = v0;
+        unsigned char *const *rows = target->line + y0;
         for (int y = y0; y < y1; y++, v += dv) {
             const int sy = int(v >> 16);
-            if (sy != tinted_row) {
-                tint_source_row<L>(sprite->line[sy], column, n, r16, g16, b16, gathered, add_r,
-                                   add_g, add_b);
-                tinted_row = sy;
+            if (sy != tinted_source_row) {
+                tint_row<L>(sprite->line[sy], column, n, f, tinted);
+                tinted_source_row = sy;
             }
-            add_row<L>(target->line[y] + cx * L::bytes, n, add_r, add_g, add_b);
+            add_tinted_row<L>(*rows++ + cx * L::bytes, n, tinted);
         }
     }
 }
