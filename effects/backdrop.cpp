@@ -59,7 +59,7 @@ int nebula_blob_count(int width, int height) {
 Bitmap *paint_nebula_backdrop() {
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
-    int width = screen_width * 8, height = screen_height;
+    int width = screen_width * nebula_screens, height = screen_height;
     Bitmap *painted = must_create_bitmap_ex(32, width, height);
     clear_bitmap(painted);
 

@@ -19,6 +19,8 @@ Bitmap *back_buffer = &gl::display_window;
 volatile char *key = gl::key_state;
 
 // Windows virtual-key codes; both Control keys are the one Control key.
+const int nebula_screens = 2;
+
 const int KEY_LEFT = 37, KEY_RIGHT = 39, KEY_UP = 38, KEY_DOWN = 40, KEY_LCONTROL = 17,
           KEY_RCONTROL = 17, KEY_ENTER = 13, KEY_PAUSE = 19, KEY_S = 83, KEY_D = 68, KEY_W = 87,
           KEY_ESC = 27, KEY_X = 88;

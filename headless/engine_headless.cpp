@@ -26,6 +26,8 @@ static volatile char key_state[256];
 volatile char *key = key_state;
 
 // The key codes of the Allegro build, so that scripted tests read alike.
+const int nebula_screens = 8;
+
 const int KEY_LEFT = 82, KEY_RIGHT = 83, KEY_UP = 84, KEY_DOWN = 85, KEY_LCONTROL = 105,
           KEY_RCONTROL = 106, KEY_ENTER = 67, KEY_PAUSE = 93, KEY_S = 19, KEY_D = 4,
           KEY_W = 23, KEY_ESC = 59, KEY_X = 24;

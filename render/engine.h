@@ -30,6 +30,10 @@ extern volatile char *key;
 extern const int KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL,
     KEY_RCONTROL, KEY_ENTER, KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X;
 
+// How many screen widths the painted nebula backdrop spans: 8 where frames
+// are drawn in software, 2 in the OpenGL build (it becomes textures).
+extern const int nebula_screens;
+
 // Start-up, frame and clock.
 void open_display(int width, int height);
 void open_audio();

@@ -38,6 +38,8 @@ Bitmap *screen = nullptr;
 Bitmap *back_buffer = nullptr;
 volatile char *key = ::key;
 
+const int nebula_screens = 8;
+
 const int KEY_LEFT = allegro_key_codes[0], KEY_RIGHT = allegro_key_codes[1],
           KEY_UP = allegro_key_codes[2], KEY_DOWN = allegro_key_codes[3],
           KEY_LCONTROL = allegro_key_codes[4], KEY_RCONTROL = allegro_key_codes[5],
