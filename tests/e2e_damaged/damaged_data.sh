@@ -113,11 +113,18 @@ check_case() {   # file expectation
     cp "$file.orig" "$file"
     damage_file "$file"
     local message outcome
-    case "$expect" in
-    load|font) run_game 8 ;;
-    runs)      run_game 4 ;;
-    level)     run_game 5 -warp 1 ;;
-    esac
+    # On a busy machine the X connection is now and then refused at start-up,
+    # before any data is read: that run says nothing about the file; retry.
+    local attempt
+    for attempt in 1 2 3; do
+        case "$expect" in
+        load|font) run_game 8 ;;
+        runs)      run_game 4 ;;
+        level)     run_game 5 -warp 1 ;;
+        esac
+        grep -q "^Couldn't initialise Allegro" stderr.txt || break
+        sleep 1
+    done
     # The game's own message; the sound library may print lines of its own.
     message=$(grep -m1 -E "^(Couldn't|Not enough)" stderr.txt || head -1 stderr.txt)
     mv "$file.orig" "$file"
