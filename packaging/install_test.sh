@@ -52,9 +52,15 @@ mv "$work/first" "$work/moved"
 prefix=$work/moved
 cd /
 for p in $started; do
-    "$prefix/bin/$p" > "$work/$p.out" 2> "$work/$p.err" &
-    pid=$!
-    sleep 4
+    # On a busy machine the X connection is now and then refused at start-up:
+    # such a run says nothing about the installation; retry it.
+    for attempt in 1 2 3; do
+        "$prefix/bin/$p" > "$work/$p.out" 2> "$work/$p.err" &
+        pid=$!
+        sleep 4
+        kill -0 "$pid" 2>/dev/null && break
+        grep -q "^Couldn't initialise Allegro" "$work/$p.err" || break
+    done
     kill -0 "$pid" 2>/dev/null || { cat "$work/$p.err" >&2; fail "$p ended by itself"; }
     xdotool keydown x; sleep 0.3; xdotool keyup x
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
