@@ -177,13 +177,12 @@ __m128i scale_and_cap(__m128i c_high, __m128i f, __m128i cap) {
     return _mm_sub_epi16(v, _mm_subs_epu16(v, cap));
 }
 
-void tint_row_32(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
+void tint_row_32(const unsigned char *src, const int *column, int k, int n, tint f, tinted_row &t) {
     // Lanes follow the bytes of two pixels: B, G, R, unused.
     const __m128i factors = _mm_set_epi16(0, short(f.r), short(f.g), short(f.b), 0, short(f.r),
                                           short(f.g), short(f.b));
     const __m128i cap = _mm_set1_epi16(255), zero = _mm_setzero_si128();
     const __m128i skip = _mm_set1_epi32(int(pixel::layout32::skip));
-    int k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m128i s = _mm_set_epi32(int(load32(src + 4 * column[k + 3])), int(load32(src + 4 * column[k + 2])),
                                         int(load32(src + 4 * column[k + 1])), int(load32(src + 4 * column[k])));
@@ -196,9 +195,8 @@ void tint_row_32(const unsigned char *src, const int *column, int n, tint f, tin
     tint_source_row<pixel::layout32>(src, column, k, n, f, t);
 }
 
-void add_row_32(unsigned char *dst, int n, const tinted_row &t) {
+void add_row_32(unsigned char *dst, int k, int n, const tinted_row &t) {
     const __m128i colour = _mm_set1_epi32(int(pixel::layout32::colour_bits));
-    int k = 0;
     for (; k + 4 <= n; k += 4) {
         __m128i *p = reinterpret_cast<__m128i *>(dst + 4 * k);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.packed + k));
@@ -207,55 +205,72 @@ void add_row_32(unsigned char *dst, int n, const tinted_row &t) {
     add_row<pixel::layout32>(dst, k, n, t);
 }
 
-template <class L>
 __m128i channel(__m128i s, int shift, int max) {
     return _mm_and_si128(_mm_srli_epi16(s, shift), _mm_set1_epi16(short(max)));
 }
 
+// Tints eight 15- or 16-bit source pixels and stores the first `count`
+// (8 or 4) addends of each channel at column k.
+template <class L>
+void tint_pixels_16(__m128i s, tint f, tinted_row &t, int k, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    // The unused top bit of a 15-bit pixel is not light (the skip mask has it).
+    s = _mm_and_si128(s, _mm_set1_epi16(short(L::colour_bits)));
+    const __m128i lit = _mm_xor_si128(
+        _mm_cmpeq_epi16(_mm_and_si128(s, _mm_set1_epi16(short(L::skip))), zero),
+        _mm_cmpeq_epi16(zero, zero));
+    const auto addend = [&](int shift, int max, uint32_t factor, uint16_t *out) {
+        const __m128i c = _mm_slli_epi16(channel(s, shift, max), 8);
+        const __m128i a = _mm_and_si128(
+            scale_and_cap(c, _mm_set1_epi16(short(factor)), _mm_set1_epi16(short(max))), lit);
+        if (count == 8) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), a);
+        else _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), a);
+    };
+    addend(L::r_shift, L::r_max, f.r, t.r);
+    addend(L::g_shift, L::g_max, f.g, t.g);
+    addend(L::b_shift, L::b_max, f.b, t.b);
+}
+
 template <class L>
 void tint_row_16(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
-    const __m128i fr = _mm_set1_epi16(short(f.r)), fg = _mm_set1_epi16(short(f.g));
-    const __m128i fb = _mm_set1_epi16(short(f.b));
-    const __m128i skip = _mm_set1_epi16(short(L::skip)), zero = _mm_setzero_si128();
-    const __m128i colour = _mm_set1_epi16(short(L::colour_bits));
+    const auto at = [&](int k) { return short(load16(src + 2 * column[k])); };
     int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const int *c = column + k;
-        // The unused top bit of a 15-bit pixel is not light (the skip mask has it).
-        const __m128i s = _mm_and_si128(colour, _mm_set_epi16(
-            short(load16(src + 2 * c[7])), short(load16(src + 2 * c[6])), short(load16(src + 2 * c[5])),
-            short(load16(src + 2 * c[4])), short(load16(src + 2 * c[3])), short(load16(src + 2 * c[2])),
-            short(load16(src + 2 * c[1])), short(load16(src + 2 * c[0]))));
-        const __m128i lit = _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(s, skip), zero),
-                                          _mm_cmpeq_epi16(zero, zero));
-        const __m128i r = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::r_shift, L::r_max), 8), fr,
-                                        _mm_set1_epi16(L::r_max));
-        const __m128i g = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::g_shift, L::g_max), 8), fg,
-                                        _mm_set1_epi16(L::g_max));
-        const __m128i b = scale_and_cap(_mm_slli_epi16(channel<L>(s, L::b_shift, L::b_max), 8), fb,
-                                        _mm_set1_epi16(L::b_max));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.r + k), _mm_and_si128(r, lit));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.g + k), _mm_and_si128(g, lit));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.b + k), _mm_and_si128(b, lit));
+    for (; k + 8 <= n; k += 8)
+        tint_pixels_16<L>(_mm_set_epi16(at(k + 7), at(k + 6), at(k + 5), at(k + 4), at(k + 3),
+                                        at(k + 2), at(k + 1), at(k)),
+                          f, t, k, 8);
+    if (k + 4 <= n) {
+        tint_pixels_16<L>(_mm_set_epi16(0, 0, 0, 0, at(k + 3), at(k + 2), at(k + 1), at(k)), f, t,
+                          k, 4);
+        k += 4;
     }
     tint_source_row<L>(src, column, k, n, f, t);
 }
 
+// Adds the first `count` (8 or 4) of eight target pixels at column k.
 template <class L>
-void add_row_16(unsigned char *dst, int n, const tinted_row &t) {
-    int k = 0;
+__m128i add_pixels_16(__m128i d, const tinted_row &t, int k, int count) {
+    const auto sum = [&](int shift, int max, const uint16_t *add) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(add + k);
+        const __m128i a = count == 8 ? _mm_loadu_si128(p) : _mm_loadl_epi64(p);
+        return _mm_min_epi16(_mm_add_epi16(channel(d, shift, max), a), _mm_set1_epi16(short(max)));
+    };
+    const __m128i r = sum(L::r_shift, L::r_max, t.r), g = sum(L::g_shift, L::g_max, t.g);
+    const __m128i b = sum(L::b_shift, L::b_max, t.b);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, L::r_shift), _mm_slli_epi16(g, L::g_shift)),
+                        _mm_slli_epi16(b, L::b_shift));
+}
+
+template <class L>
+void add_row_16(unsigned char *dst, int k, int n, const tinted_row &t) {
     for (; k + 8 <= n; k += 8) {
         __m128i *p = reinterpret_cast<__m128i *>(dst + 2 * k);
-        const __m128i d = _mm_loadu_si128(p);
-        const auto sum = [&](int shift, int max, const uint16_t *add) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + k));
-            return _mm_min_epi16(_mm_add_epi16(channel<L>(d, shift, max), a), _mm_set1_epi16(short(max)));
-        };
-        const __m128i r = sum(L::r_shift, L::r_max, t.r), g = sum(L::g_shift, L::g_max, t.g);
-        const __m128i b = sum(L::b_shift, L::b_max, t.b);
-        _mm_storeu_si128(p, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, L::r_shift),
-                                                      _mm_slli_epi16(g, L::g_shift)),
-                                         _mm_slli_epi16(b, L::b_shift)));
+        _mm_storeu_si128(p, add_pixels_16<L>(_mm_loadu_si128(p), t, k, 8));
+    }
+    if (k + 4 <= n) {
+        __m128i *p = reinterpret_cast<__m128i *>(dst + 2 * k);
+        _mm_storel_epi64(p, add_pixels_16<L>(_mm_loadl_epi64(p), t, k, 4));
+        k += 4;
     }
     add_row<L>(dst, k, n, t);
 }
@@ -265,7 +280,8 @@ void add_row_16(unsigned char *dst, int n, const tinted_row &t) {
 template <class L>
 void tint_row(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
 #ifdef __SSE2__
-    if constexpr (L::depth == 32) return tint_row_32(src, column, n, f, t);
+    if constexpr (L::depth == 32)
+        return tint_row_32(src, column, 0, n, f, t);
     if constexpr (L::depth == 15 || L::depth == 16) return tint_row_16<L>(src, column, n, f, t);
 #endif
     tint_source_row<L>(src, column, 0, n, f, t);
@@ -274,8 +290,8 @@ void tint_row(const unsigned char *src, const int *column, int n, tint f, tinted
 template <class L>
 void add_tinted_row(unsigned char *dst, int n, const tinted_row &t) {
 #ifdef __SSE2__
-    if constexpr (L::depth == 32) return add_row_32(dst, n, t);
-    if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, n, t);
+    if constexpr (L::depth == 32) return add_row_32(dst, 0, n, t);
+    if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, 0, n, t);
 #endif
     add_row<L>(dst, 0, n, t);
 }
