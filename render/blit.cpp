@@ -177,31 +177,54 @@ __m128i scale_and_cap(__m128i c_high, __m128i f, __m128i cap) {
     return _mm_sub_epi16(v, _mm_subs_epu16(v, cap));
 }
 
-void tint_row_32(const unsigned char *src, const int *column, int k, int n, tint f, tinted_row &t) {
+struct tint_32 {
     // Lanes follow the bytes of two pixels: B, G, R, unused.
-    const __m128i factors = _mm_set_epi16(0, short(f.r), short(f.g), short(f.b), 0, short(f.r),
-                                          short(f.g), short(f.b));
-    const __m128i cap = _mm_set1_epi16(255), zero = _mm_setzero_si128();
-    const __m128i skip = _mm_set1_epi32(int(pixel::layout32::skip));
-    for (; k + 4 <= n; k += 4) {
+    __m128i factors, cap = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+    __m128i skip = _mm_set1_epi32(int(pixel::layout32::skip));
+    explicit tint_32(tint f)
+        : factors(_mm_set_epi16(0, short(f.r), short(f.g), short(f.b), 0, short(f.r), short(f.g),
+                                short(f.b))) {}
+    // The packed addends of the source pixels of columns k .. k + 3.
+    __m128i operator()(const unsigned char *src, const int *column, int k) const {
         const __m128i s = _mm_set_epi32(int(load32(src + 4 * column[k + 3])), int(load32(src + 4 * column[k + 2])),
                                         int(load32(src + 4 * column[k + 1])), int(load32(src + 4 * column[k])));
         const __m128i lo = scale_and_cap(_mm_unpacklo_epi8(zero, s), factors, cap);
         const __m128i hi = scale_and_cap(_mm_unpackhi_epi8(zero, s), factors, cap);
         const __m128i dark = _mm_cmpeq_epi32(_mm_and_si128(s, skip), zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.packed + k),
-                         _mm_andnot_si128(dark, _mm_packus_epi16(lo, hi)));
+        return _mm_andnot_si128(dark, _mm_packus_epi16(lo, hi));
     }
+};
+
+// Adds packed addends to four 32-bit pixels, saturating each byte; the
+// unused fourth byte is written as 0, as every write of a 32-bit pixel does.
+void add_4_32(unsigned char *dst, __m128i a) {
+    __m128i *p = reinterpret_cast<__m128i *>(dst);
+    const __m128i colour = _mm_set1_epi32(int(pixel::layout32::colour_bits));
+    _mm_storeu_si128(p, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(p), a), colour));
+}
+
+void tint_row_32(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
+    const tint_32 tinted(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t.packed + k), tinted(src, column, k));
     tint_source_row<pixel::layout32>(src, column, k, n, f, t);
 }
 
-void add_row_32(unsigned char *dst, int k, int n, const tinted_row &t) {
-    const __m128i colour = _mm_set1_epi32(int(pixel::layout32::colour_bits));
-    for (; k + 4 <= n; k += 4) {
-        __m128i *p = reinterpret_cast<__m128i *>(dst + 4 * k);
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.packed + k));
-        _mm_storeu_si128(p, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(p), a), colour));
-    }
+void add_row_32(unsigned char *dst, int n, const tinted_row &t) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        add_4_32(dst + 4 * k, _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.packed + k)));
+    add_row<pixel::layout32>(dst, k, n, t);
+}
+
+// A row whose tint serves no other row: tinted and added in one pass.
+void tint_and_add_row_32(const unsigned char *src, const int *column, unsigned char *dst, int n,
+                         tint f, tinted_row &t) {
+    const tint_32 tinted(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) add_4_32(dst + 4 * k, tinted(src, column, k));
+    tint_source_row<pixel::layout32>(src, column, k, n, f, t);
     add_row<pixel::layout32>(dst, k, n, t);
 }
 
@@ -281,7 +304,7 @@ template <class L>
 void tint_row(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
 #ifdef __SSE2__
     if constexpr (L::depth == 32)
-        return tint_row_32(src, column, 0, n, f, t);
+        return tint_row_32(src, column, n, f, t);
     if constexpr (L::depth == 15 || L::depth == 16) return tint_row_16<L>(src, column, n, f, t);
 #endif
     tint_source_row<L>(src, column, 0, n, f, t);
@@ -290,10 +313,20 @@ void tint_row(const unsigned char *src, const int *column, int n, tint f, tinted
 template <class L>
 void add_tinted_row(unsigned char *dst, int n, const tinted_row &t) {
 #ifdef __SSE2__
-    if constexpr (L::depth == 32) return add_row_32(dst, 0, n, t);
+    if constexpr (L::depth == 32) return add_row_32(dst, n, t);
     if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, 0, n, t);
 #endif
     add_row<L>(dst, 0, n, t);
+}
+
+template <class L>
+void tint_and_add_row(const unsigned char *src, const int *column, unsigned char *dst, int n,
+                      tint f, tinted_row &t) {
+#ifdef __SSE2__
+    if constexpr (L::depth == 32) return tint_and_add_row_32(src, column, dst, n, f, t);
+#endif
+    tint_row<L>(src, column, n, f, t);
+    add_tinted_row<L>(dst, n, t);
 }
 
 // floor(a / b) for 0 <= a < 2^53, 0 < b: the double quotient is exact
@@ -327,11 +360,17 @@ void stretch_add(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1,
         unsigned char *const *rows = target->line + y0;
         for (int y = y0; y < y1; y++, v += dv) {
             const int sy = int(v >> 16);
-            if (sy != tinted_source_row) {
+            unsigned char *dst = *rows++ + cx * L::bytes;
+            if (sy == tinted_source_row) {
+                add_tinted_row<L>(dst, n, tinted);
+            } else if (y + 1 < y1 && int((v + dv) >> 16) == sy) {
+                // Magnified: the next row repeats this source row.
                 tint_row<L>(sprite->line[sy], column, n, f, tinted);
                 tinted_source_row = sy;
+                add_tinted_row<L>(dst, n, tinted);
+            } else {
+                tint_and_add_row<L>(sprite->line[sy], column, dst, n, f, tinted);
             }
-            add_tinted_row<L>(*rows++ + cx * L::bytes, n, tinted);
         }
     }
 }
