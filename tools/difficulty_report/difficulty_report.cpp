@@ -9,6 +9,8 @@
 // The pilot here is meant to stand for a person, not for the campaign test's
 // omniscient one: by default it sees 0.3 s ahead and holds each stick choice
 // for 0.15 s (--lookahead 0.8 --reaction 0 gives the test's pilot).
+#include "game/play.h"
+#include "game/player.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
 
@@ -64,8 +66,16 @@ int main(int argc, char **argv) {
     while (level_number <= to) {
         int level = level_number;
         double started = autopilot::virtual_seconds();
-        while (level_number == level && autopilot::virtual_seconds() - started < minutes * 60)
+        while (level_number == level && autopilot::virtual_seconds() - started < minutes * 60) {
+            int was_alive = the_player->alive;
+            double health = the_player->health + the_player->shield;
             autopilot::play_turn(run);
+            // Where the pilot dies, and with how much left, tells which wave
+            // to look at and whether it was worn down or struck at once.
+            if (was_alive && !the_player->alive && level_number == level)
+                fprintf(stderr, "level %d: death at script second %.1f with %.1f health and shield left\n", level,
+                        level_clock, health);
+        }
         // The level after the last one is not played: the end record would
         // end this program.
         if (level_number == level && level < to) autopilot::warp_to_level(run, level + 1);
