@@ -232,69 +232,107 @@ __m128i channel(__m128i s, int shift, int max) {
     return _mm_and_si128(_mm_srli_epi16(s, shift), _mm_set1_epi16(short(max)));
 }
 
-// Tints eight 15- or 16-bit source pixels and stores the first `count`
-// (8 or 4) addends of each channel at column k.
+// The addends of eight 15- or 16-bit pixels, one vector per channel.
+struct addends_16 {
+    __m128i r, g, b;
+};
+
 template <class L>
-void tint_pixels_16(__m128i s, tint f, tinted_row &t, int k, int count) {
+addends_16 tint_8_16(__m128i s, tint f) {
     const __m128i zero = _mm_setzero_si128();
     // The unused top bit of a 15-bit pixel is not light (the skip mask has it).
     s = _mm_and_si128(s, _mm_set1_epi16(short(L::colour_bits)));
     const __m128i lit = _mm_xor_si128(
         _mm_cmpeq_epi16(_mm_and_si128(s, _mm_set1_epi16(short(L::skip))), zero),
         _mm_cmpeq_epi16(zero, zero));
-    const auto addend = [&](int shift, int max, uint32_t factor, uint16_t *out) {
+    const auto addend = [&](int shift, int max, uint32_t factor) {
         const __m128i c = _mm_slli_epi16(channel(s, shift, max), 8);
-        const __m128i a = _mm_and_si128(
+        return _mm_and_si128(
             scale_and_cap(c, _mm_set1_epi16(short(factor)), _mm_set1_epi16(short(max))), lit);
-        if (count == 8) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), a);
-        else _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), a);
     };
-    addend(L::r_shift, L::r_max, f.r, t.r);
-    addend(L::g_shift, L::g_max, f.g, t.g);
-    addend(L::b_shift, L::b_max, f.b, t.b);
+    return {addend(L::r_shift, L::r_max, f.r), addend(L::g_shift, L::g_max, f.g),
+            addend(L::b_shift, L::b_max, f.b)};
+}
+
+// The source pixels of columns k .. k + 7, or k .. k + 3 and four zeros.
+__m128i gather_16(const unsigned char *src, const int *column, int k, int count) {
+    const auto at = [&](int i) { return short(load16(src + 2 * column[k + i])); };
+    if (count == 4) return _mm_set_epi16(0, 0, 0, 0, at(3), at(2), at(1), at(0));
+    return _mm_set_epi16(at(7), at(6), at(5), at(4), at(3), at(2), at(1), at(0));
+}
+
+// Stores the first `count` (8 or 4) addends of each channel at column k.
+void store_addends_16(const addends_16 &a, tinted_row &t, int k, int count) {
+    const auto store = [&](__m128i v, uint16_t *out) {
+        if (count == 8) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), v);
+        else _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), v);
+    };
+    store(a.r, t.r);
+    store(a.g, t.g);
+    store(a.b, t.b);
+}
+
+addends_16 load_addends_16(const tinted_row &t, int k, int count) {
+    const auto load = [&](const uint16_t *in) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(in + k);
+        return count == 8 ? _mm_loadu_si128(p) : _mm_loadl_epi64(p);
+    };
+    return {load(t.r), load(t.g), load(t.b)};
+}
+
+// Adds to the first `count` (8 or 4) target pixels at dst, saturating.
+template <class L>
+void add_16(unsigned char *dst, const addends_16 &a, int count) {
+    __m128i *p = reinterpret_cast<__m128i *>(dst);
+    const __m128i d = count == 8 ? _mm_loadu_si128(p) : _mm_loadl_epi64(p);
+    const auto sum = [&](int shift, int max, __m128i add) {
+        return _mm_min_epi16(_mm_add_epi16(channel(d, shift, max), add), _mm_set1_epi16(short(max)));
+    };
+    const __m128i r = sum(L::r_shift, L::r_max, a.r), g = sum(L::g_shift, L::g_max, a.g);
+    const __m128i b = sum(L::b_shift, L::b_max, a.b);
+    const __m128i out = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(r, L::r_shift), _mm_slli_epi16(g, L::g_shift)),
+        _mm_slli_epi16(b, L::b_shift));
+    if (count == 8) _mm_storeu_si128(p, out);
+    else _mm_storel_epi64(p, out);
+}
+
+// Runs step(k, count) over the row in steps of 8, then at most one of 4,
+// and returns where the pixel-at-a-time rest begins.
+template <class F>
+int in_steps_of_8_and_4(int n, F &&step) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) step(k, 8);
+    if (k + 4 <= n) {
+        step(k, 4);
+        k += 4;
+    }
+    return k;
 }
 
 template <class L>
 void tint_row_16(const unsigned char *src, const int *column, int n, tint f, tinted_row &t) {
-    const auto at = [&](int k) { return short(load16(src + 2 * column[k])); };
-    int k = 0;
-    for (; k + 8 <= n; k += 8)
-        tint_pixels_16<L>(_mm_set_epi16(at(k + 7), at(k + 6), at(k + 5), at(k + 4), at(k + 3),
-                                        at(k + 2), at(k + 1), at(k)),
-                          f, t, k, 8);
-    if (k + 4 <= n) {
-        tint_pixels_16<L>(_mm_set_epi16(0, 0, 0, 0, at(k + 3), at(k + 2), at(k + 1), at(k)), f, t,
-                          k, 4);
-        k += 4;
-    }
+    const int k = in_steps_of_8_and_4(n, [&](int k, int count) {
+        store_addends_16(tint_8_16<L>(gather_16(src, column, k, count), f), t, k, count);
+    });
     tint_source_row<L>(src, column, k, n, f, t);
 }
 
-// Adds the first `count` (8 or 4) of eight target pixels at column k.
 template <class L>
-__m128i add_pixels_16(__m128i d, const tinted_row &t, int k, int count) {
-    const auto sum = [&](int shift, int max, const uint16_t *add) {
-        const __m128i *p = reinterpret_cast<const __m128i *>(add + k);
-        const __m128i a = count == 8 ? _mm_loadu_si128(p) : _mm_loadl_epi64(p);
-        return _mm_min_epi16(_mm_add_epi16(channel(d, shift, max), a), _mm_set1_epi16(short(max)));
-    };
-    const __m128i r = sum(L::r_shift, L::r_max, t.r), g = sum(L::g_shift, L::g_max, t.g);
-    const __m128i b = sum(L::b_shift, L::b_max, t.b);
-    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, L::r_shift), _mm_slli_epi16(g, L::g_shift)),
-                        _mm_slli_epi16(b, L::b_shift));
+void add_row_16(unsigned char *dst, int n, const tinted_row &t) {
+    const int k = in_steps_of_8_and_4(n, [&](int k, int count) {
+        add_16<L>(dst + 2 * k, load_addends_16(t, k, count), count);
+    });
+    add_row<L>(dst, k, n, t);
 }
 
 template <class L>
-void add_row_16(unsigned char *dst, int k, int n, const tinted_row &t) {
-    for (; k + 8 <= n; k += 8) {
-        __m128i *p = reinterpret_cast<__m128i *>(dst + 2 * k);
-        _mm_storeu_si128(p, add_pixels_16<L>(_mm_loadu_si128(p), t, k, 8));
-    }
-    if (k + 4 <= n) {
-        __m128i *p = reinterpret_cast<__m128i *>(dst + 2 * k);
-        _mm_storel_epi64(p, add_pixels_16<L>(_mm_loadl_epi64(p), t, k, 4));
-        k += 4;
-    }
+void tint_and_add_row_16(const unsigned char *src, const int *column, unsigned char *dst, int n,
+                         tint f, tinted_row &t) {
+    const int k = in_steps_of_8_and_4(n, [&](int k, int count) {
+        add_16<L>(dst + 2 * k, tint_8_16<L>(gather_16(src, column, k, count), f), count);
+    });
+    tint_source_row<L>(src, column, k, n, f, t);
     add_row<L>(dst, k, n, t);
 }
 #endif
@@ -314,7 +352,7 @@ template <class L>
 void add_tinted_row(unsigned char *dst, int n, const tinted_row &t) {
 #ifdef __SSE2__
     if constexpr (L::depth == 32) return add_row_32(dst, n, t);
-    if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, 0, n, t);
+    if constexpr (L::depth == 15 || L::depth == 16) return add_row_16<L>(dst, n, t);
 #endif
     add_row<L>(dst, 0, n, t);
 }
@@ -324,6 +362,8 @@ void tint_and_add_row(const unsigned char *src, const int *column, unsigned char
                       tint f, tinted_row &t) {
 #ifdef __SSE2__
     if constexpr (L::depth == 32) return tint_and_add_row_32(src, column, dst, n, f, t);
+    if constexpr (L::depth == 15 || L::depth == 16)
+        return tint_and_add_row_16<L>(src, column, dst, n, f, t);
 #endif
     tint_row<L>(src, column, n, f, t);
     add_tinted_row<L>(dst, n, t);
