@@ -77,7 +77,7 @@ for t in $targets; do
     fi
     # Figures for the report: executions, coverage and features at the end.
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+    last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     echo "   executions ${execs:-?}; corpus $(ls "$corpus/$t" | wc -l) inputs; last status: $last"
 done
 exit $status

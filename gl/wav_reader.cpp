@@ -49,7 +49,7 @@ const char *decode(const uint8_t *data, size_t size, Wave &out) {
     const size_t frames = sample_bytes / frame_bytes;
     out.samples.resize(frames * out.channels);
     for (size_t i = 0; i < out.samples.size(); i++)
-        out.samples[i] = out.bits == 8 ? int16_t((samples[i] - 128) << 8) : int16_t(u16(samples + 2 * i));
+        out.samples[i] = out.bits == 8 ? int16_t((samples[i] - 128) * 256) : int16_t(u16(samples + 2 * i));
     return nullptr;
 }
 
