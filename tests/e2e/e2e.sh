@@ -141,6 +141,50 @@ shots_audible)
     quit_with_x
     "$audio_level" shots.raw || fail "firing made no sound"
     ;;
+menu_session)
+    # A player's walk: the title, a new game, back to the menu, resume, quit.
+    differs_from_menu() {   # picture -> prints the RMSE against menu.bmp
+        { /usr/bin/compare -metric RMSE "$1" menu.bmp null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
+    }
+    snap() { xwd -root -silent | /usr/bin/convert xwd:- "$out_dir/$1.png"; }
+    start_shooter
+    stays_up_then_quits 3
+    snap session_title
+    hold_key Down
+    sleep 0.5
+    snap session_resume_highlighted
+    cmp -s "$out_dir/session_title.png" "$out_dir/session_resume_highlighted.png" &&
+        fail "Down did not move the highlight"
+    hold_key Up
+    sleep 0.5
+    hold_key Return                  # new game: level 1
+    sleep 6
+    xdotool keydown Right keydown ctrl
+    sleep 1.5
+    snap session_level1
+    xdotool keyup Right keyup ctrl
+    d=$(differs_from_menu "$out_dir/session_level1.png")
+    awk -v d="$d" 'BEGIN { exit !(d > 0.15) }' || fail "no level on screen after New game ($d)"
+    hold_key Escape                  # back to the menu
+    sleep 2
+    snap session_menu_again
+    d=$(differs_from_menu "$out_dir/session_menu_again.png")
+    awk -v d="$d" 'BEGIN { exit !(d < 0.15) }' || fail "Escape did not bring the menu back ($d)"
+    hold_key Down
+    sleep 0.3
+    hold_key Return                  # resume
+    sleep 2.5
+    snap session_resumed
+    d=$(differs_from_menu "$out_dir/session_resumed.png")
+    awk -v d="$d" 'BEGIN { exit !(d > 0.15) }' || fail "Resume did not continue the level ($d)"
+    hold_key Escape
+    sleep 2
+    for _ in 1 2 3 4 5; do hold_key Down; sleep 0.2; done
+    hold_key Return                  # quit
+    wait_for_exit
+    [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after Quit, expected 0"; }
+    echo "screenshots in $out_dir/session_*.png"
+    ;;
 *)
     fail "unknown case"
     ;;
