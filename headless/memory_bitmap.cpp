@@ -73,6 +73,58 @@ int convert(int c, int from, int to) {
     return pack(to, r, g, b);
 }
 
+// Raw pixel access with the depth known at compile time, for whole rows.
+template <int Depth>
+int read_at(const unsigned char *row, int x) {
+    const unsigned char *p = row + x * (Depth == 15 ? 2 : Depth / 8);
+    if (Depth == 15 || Depth == 16) return p[0] | p[1] << 8;
+    if (Depth == 8) return p[0];
+    return p[0] | p[1] << 8 | p[2] << 16;
+}
+
+template <int Depth>
+void write_at(unsigned char *row, int x, int c) {
+    unsigned char *p = row + x * (Depth == 15 ? 2 : Depth / 8);
+    p[0] = c;
+    if (Depth == 8) return;
+    p[1] = c >> 8;
+    if (Depth >= 24) p[2] = c >> 16;
+    if (Depth == 32) p[3] = 0;
+}
+
+// One row converted between depths, with the same results as convert():
+// level start converts the nebula backdrop, millions of pixels, this way.
+template <int From, int To>
+void convert_row(const unsigned char *src, unsigned char *dst, int w) {
+    for (int x = 0; x < w; x++) write_at<To>(dst, x, convert(read_at<From>(src, x), From, To));
+}
+
+template <int From>
+bool convert_rows_from(int to, Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {
+    void (*row)(const unsigned char *, unsigned char *, int) = nullptr;
+    switch (to) {
+    case 15: row = convert_row<From, 15>; break;
+    case 16: row = convert_row<From, 16>; break;
+    case 24: row = convert_row<From, 24>; break;
+    case 32: row = convert_row<From, 32>; break;
+    default: return false;
+    }
+    const int from_bytes = bytes_per_pixel(From), to_bytes = bytes_per_pixel(to);
+    for (int y = 0; y < h; y++)
+        row(src->line[sy + y] + sx * from_bytes, dst->line[dy + y] + dx * to_bytes, w);
+    return true;
+}
+
+bool convert_rows(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {
+    switch (src->depth) {
+    case 15: return convert_rows_from<15>(dst->depth, src, dst, sx, sy, dx, dy, w, h);
+    case 16: return convert_rows_from<16>(dst->depth, src, dst, sx, sy, dx, dy, w, h);
+    case 24: return convert_rows_from<24>(dst->depth, src, dst, sx, sy, dx, dy, w, h);
+    case 32: return convert_rows_from<32>(dst->depth, src, dst, sx, sy, dx, dy, w, h);
+    default: return false;
+    }
+}
+
 }  // namespace
 
 int display_depth = 16;
@@ -152,6 +204,7 @@ void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h
             memmove(dst->line[dy + y] + dx * bpp, src->line[sy + y] + sx * bpp, size_t(w) * bpp);
         return;
     }
+    if (convert_rows(src, dst, sx, sy, dx, dy, w, h)) return;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             write_raw(dst, dx + x, dy + y, convert(read_raw(src, sx + x, sy + y), src->depth, dst->depth));
