@@ -186,8 +186,11 @@ struct tint_32 {
                                 short(f.b))) {}
     // The packed addends of the source pixels of columns k .. k + 3.
     __m128i operator()(const unsigned char *src, const int *column, int k) const {
-        const __m128i s = _mm_set_epi32(int(load32(src + 4 * column[k + 3])), int(load32(src + 4 * column[k + 2])),
-                                        int(load32(src + 4 * column[k + 1])), int(load32(src + 4 * column[k])));
+        return (*this)(_mm_set_epi32(int(load32(src + 4 * column[k + 3])), int(load32(src + 4 * column[k + 2])),
+                                     int(load32(src + 4 * column[k + 1])), int(load32(src + 4 * column[k]))));
+    }
+    // The packed addends of four source pixels.
+    __m128i operator()(__m128i s) const {
         const __m128i lo = scale_and_cap(_mm_unpacklo_epi8(zero, s), factors, cap);
         const __m128i hi = scale_and_cap(_mm_unpackhi_epi8(zero, s), factors, cap);
         const __m128i dark = _mm_cmpeq_epi32(_mm_and_si128(s, skip), zero);
@@ -220,12 +223,20 @@ void add_row_32(unsigned char *dst, int n, const tinted_row &t) {
 
 // A row whose tint serves no other row: tinted and added in one pass.
 void tint_and_add_row_32(const unsigned char *src, const int *column, unsigned char *dst, int n,
-                         tint f, tinted_row &t) {
+                         tint f) {
     const tint_32 tinted(f);
     int k = 0;
     for (; k + 4 <= n; k += 4) add_4_32(dst + 4 * k, tinted(src, column, k));
-    tint_source_row<pixel::layout32>(src, column, k, n, f, t);
-    add_row<pixel::layout32>(dst, k, n, t);
+    if (k == n) return;
+    // The last one to three pixels through a copy, padded with dark pixels
+    // (which add nothing): blobs of every width are drawn by the thousand.
+    const int rest = n - k;
+    uint32_t source[4] = {0, 0, 0, 0};
+    unsigned char pixels[16];
+    for (int i = 0; i < rest; i++) source[i] = load32(src + 4 * column[k + i]);
+    std::memcpy(pixels, dst + 4 * k, 4 * rest);
+    add_4_32(pixels, tinted(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source))));
+    std::memcpy(dst + 4 * k, pixels, 4 * rest);
 }
 
 __m128i channel(__m128i s, int shift, int max) {
@@ -361,7 +372,7 @@ template <class L>
 void tint_and_add_row(const unsigned char *src, const int *column, unsigned char *dst, int n,
                       tint f, tinted_row &t) {
 #ifdef __SSE2__
-    if constexpr (L::depth == 32) return tint_and_add_row_32(src, column, dst, n, f, t);
+    if constexpr (L::depth == 32) return tint_and_add_row_32(src, column, dst, n, f);
     if constexpr (L::depth == 15 || L::depth == 16)
         return tint_and_add_row_16<L>(src, column, dst, n, f, t);
 #endif
