@@ -236,6 +236,7 @@ void start_game_in(const std::string &dir, int frame_ms) {
     camera_x = view_width * 0.5;
     camera_y = 0.5;
     frame_ms_used = frame_ms;
+    decided_ms = -1000000;
     headless::set_ms_per_read(frame_ms);
     begin_main_loop();
 }
@@ -248,7 +249,9 @@ void steer() {
         decided_ms = -1000000;
         return;
     }
-    if (headless::now_ms() - decided_ms < reaction * 1000) {
+    // A clock that went back (a new game on a reset clock) holds nothing.
+    int since = headless::now_ms() - decided_ms;
+    if (since >= 0 && since < reaction * 1000) {
         // A slower pilot keeps its last choice until it reacts again.
         remember_positions();
         return;
