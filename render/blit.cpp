@@ -12,6 +12,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace {
@@ -400,6 +401,18 @@ void stretch_add(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1,
 
     const tint f = {uint32_t(std::min(fr, 65535)), uint32_t(std::min(fg, 65535)),
                     uint32_t(std::min(fb, 65535))};
+#ifdef __SSE2__
+    // On a target too large for the caches (the nebula backdrop) ask for
+    // every row at once: rows lie a pitch apart, and each would otherwise be
+    // waited for in turn. A frame-sized target mostly stays cached.
+    if (int64_t(target->w) * target->h * L::bytes > (4 << 20)) {
+        for (int y = y0; y < y1; y++) {
+            const char *row = reinterpret_cast<const char *>(target->line[y]);
+            _mm_prefetch(row + x0 * L::bytes, _MM_HINT_T0);
+            _mm_prefetch(row + x1 * L::bytes - 1, _MM_HINT_T0);
+        }
+    }
+#endif
     int column[stretch_chunk];
     tinted_row tinted;
     for (int cx = x0; cx < x1; cx += stretch_chunk) {
