@@ -9,6 +9,8 @@
 // The pilot here is meant to stand for a person, not for the campaign test's
 // omniscient one: by default it sees 0.3 s ahead and holds each stick choice
 // for 0.15 s (--lookahead 0.8 --reaction 0 gives the test's pilot).
+#include "game/enemy.h"
+#include "game/object.h"
 #include "game/play.h"
 #include "game/player.h"
 #include "game/shell.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -25,6 +28,27 @@ std::string clock_text(double s) {
     if (s < 0) return "-";
     char text[32];
     snprintf(text, sizeof text, "%d:%04.1f", int(s) / 60, s - int(s) / 60 * 60);
+    return text;
+}
+
+// The enemy nearest the ship, as "enemy K at (dx, dy)", to name what a
+// sudden death ran into.
+std::string nearest_enemy() {
+    const enemy_type *best = nullptr;
+    double best_d = 1e9;
+    for (int i = 0; i < hostile_list.count; i++) {
+        auto e = dynamic_cast<const enemy_type *>(hostile_list.items[i]);
+        if (!e) continue;
+        double d = std::hypot(e->x - the_player->x, e->y - the_player->y);
+        if (d < best_d) {
+            best_d = d;
+            best = e;
+        }
+    }
+    if (!best) return "no enemy";
+    char text[64];
+    snprintf(text, sizeof text, "enemy%d at (%+.2f, %+.2f)", best->kind, best->x - the_player->x,
+             best->y - the_player->y);
     return text;
 }
 
@@ -69,12 +93,13 @@ int main(int argc, char **argv) {
         while (level_number == level && autopilot::virtual_seconds() - started < minutes * 60) {
             int was_alive = the_player->alive;
             double health = the_player->health + the_player->shield;
+            std::string nearest = nearest_enemy();
             autopilot::play_turn(run);
             // Where the pilot dies, and with how much left, tells which wave
             // to look at and whether it was worn down or struck at once.
             if (was_alive && !the_player->alive && level_number == level)
-                fprintf(stderr, "level %d: death at script second %.1f with %.1f health and shield left\n", level,
-                        level_clock, health);
+                fprintf(stderr, "level %d: death at script second %.1f with %.1f health and shield left, %s\n",
+                        level, level_clock, health, nearest.c_str());
         }
         // The level after the last one is not played: the end record would
         // end this program.
