@@ -143,43 +143,68 @@ shots_audible)
     ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
-    differs_from_menu() {   # picture -> prints the RMSE against menu.bmp
-        { /usr/bin/compare -metric RMSE "$1" menu.bmp null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
+    rmse() {   # picture picture -> normalised RMSE
+        { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
     }
     snap() { xwd -root -silent | /usr/bin/convert xwd:- "$out_dir/$1.png"; }
+    # The menu as it looks with each entry highlighted.
+    for n in 1 2 3 4 5; do
+        /usr/bin/convert menu.bmp \( "menu$n.bmp" -transparent '#FF00FF' \) -composite "entry$n.png"
+    done
+    highlighted() {   # -> 0..4, the entry whose picture the screen is nearest to
+        snap menu_now
+        best=0 best_d=9
+        for n in 1 2 3 4 5; do
+            d=$(rmse "$out_dir/menu_now.png" "entry$n.png")
+            if awk -v d="$d" -v b="$best_d" 'BEGIN { exit !(d < b) }'; then best=$((n - 1)) best_d=$d; fi
+        done
+        echo "$best"
+    }
+    # A held arrow moves ten times a second; tap until the wanted entry shows.
+    select_entry() {
+        for _ in $(seq 15); do
+            h=$(highlighted)
+            [ "$h" -eq "$1" ] && return 0
+            if [ "$h" -lt "$1" ]; then hold_key Down 0.06; else hold_key Up 0.06; fi
+            sleep 0.3
+        done
+        fail "could not highlight entry $1 (at $h)"
+    }
+    on_menu() { awk -v d="$(rmse "$1" menu.bmp)" 'BEGIN { exit !(d < 0.15) }'; }
+    lit() { awk -v m="$(/usr/bin/convert "$1" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.01) }'; }
+    alive() { kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "the game ended: $1"; }; }
+    # Waits (at most ~25 s on a busy machine) until the screen shows the menu
+    # ("menu") or a lit level ("level"), keeping the last picture as NAME.
+    wait_for_screen() {   # what name
+        for _ in $(seq 50); do
+            alive "waiting for $1"
+            snap "$2"
+            if [ "$1" = menu ]; then on_menu "$out_dir/$2.png" && return 0
+            else ! on_menu "$out_dir/$2.png" && lit "$out_dir/$2.png" && return 0; fi
+            sleep 0.5
+        done
+        fail "no $1 on screen (see $out_dir/$2.png)"
+    }
     start_shooter
     stays_up_then_quits 3
-    snap session_title
-    hold_key Down
-    sleep 0.5
-    snap session_resume_highlighted
-    cmp -s "$out_dir/session_title.png" "$out_dir/session_resume_highlighted.png" &&
-        fail "Down did not move the highlight"
-    hold_key Up
-    sleep 0.5
+    wait_for_screen menu session_title
+    select_entry 1
+    cp "$out_dir/menu_now.png" "$out_dir/session_resume_highlighted.png"
+    select_entry 0
     hold_key Return                  # new game: level 1
-    sleep 6
+    wait_for_screen level session_level1
     xdotool keydown Right keydown ctrl
     sleep 1.5
-    snap session_level1
     xdotool keyup Right keyup ctrl
-    d=$(differs_from_menu "$out_dir/session_level1.png")
-    awk -v d="$d" 'BEGIN { exit !(d > 0.15) }' || fail "no level on screen after New game ($d)"
+    snap session_level1_firing
     hold_key Escape                  # back to the menu
-    sleep 2
-    snap session_menu_again
-    d=$(differs_from_menu "$out_dir/session_menu_again.png")
-    awk -v d="$d" 'BEGIN { exit !(d < 0.15) }' || fail "Escape did not bring the menu back ($d)"
-    hold_key Down
-    sleep 0.3
+    wait_for_screen menu session_menu_again
+    select_entry 1
     hold_key Return                  # resume
-    sleep 2.5
-    snap session_resumed
-    d=$(differs_from_menu "$out_dir/session_resumed.png")
-    awk -v d="$d" 'BEGIN { exit !(d > 0.15) }' || fail "Resume did not continue the level ($d)"
+    wait_for_screen level session_resumed
     hold_key Escape
-    sleep 2
-    for _ in 1 2 3 4 5; do hold_key Down; sleep 0.2; done
+    wait_for_screen menu session_menu_last
+    select_entry 4
     hold_key Return                  # quit
     wait_for_exit
     [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after Quit, expected 0"; }
