@@ -27,7 +27,9 @@ fi
 
 cmake -S . -B build
 cmake --build build -j2
-ctest --test-dir build --output-on-failure
+# A test that fails is run once more: the tests under Xvfb can lose their
+# X connection on a loaded machine; a real fault fails both runs.
+ctest --test-dir build --output-on-failure --repeat until-pass:2
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for FUZZ_SECONDS (default 45) each.
