@@ -9,20 +9,19 @@
 #include "game/enemy.h"
 #include "game/item.h"
 #include "game/level.h"
-#include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
 #include "game/world.h"
+#include "headless/game_start.h"
 #include "headless/headless.h"
 #include "render/engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace autopilot {
@@ -214,31 +213,10 @@ void release_all() {
 
 void start_game_in(const std::string &dir, int frame_ms) {
     headless::reset();
-    if (chdir(dir.c_str()) != 0) fatal_error("Couldn't enter the data directory: %s", dir.c_str());
-    level_number = 0;
-    menu_active = 1;
-    screen_changed = 1;
-    quit_requested = 0;
-    saved_score = 0;
-    wind_stop_time = 0;
-    menu_selection = 0;
-    menu_down_time = menu_up_time = 0;
-    confirm_was_down = 0;
-    open_display(screen_width, screen_height);
-    open_audio();
-    load_sounds();
-    load_font();
-    load_pictures();
-    if (!the_player) the_player = new player_type();
-    the_player->score = 0;
-    the_player->weapon = 1;
-    the_player->shield = 0;
-    camera_x = view_width * 0.5;
-    camera_y = 0.5;
     frame_ms_used = frame_ms;
     decided_ms = -1000000;
     headless::set_ms_per_read(frame_ms);
-    begin_main_loop();
+    headless::start_game_in(dir);
 }
 
 void steer() {

@@ -2,7 +2,6 @@
 #include "tests/particle_fixture.h"
 
 #include "game/level.h"
-#include "game/menu.h"
 #include "game/object.h"
 #include "game/play.h"
 #include "game/player.h"
@@ -10,6 +9,7 @@
 #include "game/shell.h"
 #include "game/wave_script.h"
 #include "game/world.h"
+#include "headless/game_start.h"
 #include "headless/headless.h"
 #include "render/engine.h"
 
@@ -113,32 +113,11 @@ void start_game(const std::string &dir) {
     // Particles of an earlier test would be drawn into this one's frames;
     // emptying the list also resets the headless binding.
     particle_fixture::empty_particle_list();
-    if (chdir(dir.c_str()) != 0) abort();
-    level_number = 0;
-    menu_active = 1;
-    screen_changed = 1;
-    quit_requested = 0;
-    saved_score = 0;
-    wind_stop_time = 0;
-    menu_selection = 0;
-    menu_down_time = menu_up_time = 0;
-    confirm_was_down = 0;
-    open_display(640, 480);
-    open_audio();
-    load_sounds();
-    load_font();
-    load_pictures();
-    if (!the_player) the_player = new player_type();
-    the_player->score = 0;
-    the_player->weapon = 1;
-    the_player->shield = 0;
-    camera_x = view_width * 0.5;
-    camera_y = 0.5;
+    headless::start_game_in(dir);
     load_wave_script();
     // A backdrop painted by an earlier test would show through this one's frames.
     destroy_bitmap(backdrop);
     backdrop = nullptr;
-    begin_main_loop();
 }
 
 }  // namespace fixture
