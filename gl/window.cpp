@@ -123,17 +123,7 @@ int clock_ms() {
     return int(t);
 }
 
-void fatal_error(const char *format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    fprintf(stderr, "%s\n", text);
-    fflush(stderr);
-    platform::message_box("Error", text);
-    exit(1);
-}
+void show_fatal_message(const char *text) { platform::message_box("Error", text); }
 
 int keypressed() { return gl::char_count > 0; }
 

@@ -140,16 +140,8 @@ int clock_ms() {
 void start_particle_clock() {}
 int particle_clock_ms() { return clock_now; }
 
-void fatal_error(const char *format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    fprintf(stderr, "%s\n", text);
-    fflush(stderr);
-    exit(1);
-}
+// Standard error is all a test sees.
+void show_fatal_message(const char *) {}
 
 Sample *load_wav(const char *name) {
     if (!starts_with(name, "RIFF")) return nullptr;

@@ -41,8 +41,11 @@ void clear_frame();
 void present_frame();
 void pump_messages();
 int clock_ms();
+// Formats into 1024 bytes, writes the message to standard error, shows it
+// the binding's way (show_fatal_message) and exits with status 1.
 [[noreturn]] void fatal_error(const char *format, ...)
     __attribute__((format(printf, 1, 2)));
+void show_fatal_message(const char *text);
 
 // The second 1 ms tick that ages particles; runs from the first call on.
 void start_particle_clock();

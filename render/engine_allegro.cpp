@@ -109,20 +109,11 @@ int bmp_rows_present(const char *name) {
 
 namespace engine {
 
-void fatal_error(const char *format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    fprintf(stderr, "%s\n", text);
-    fflush(stderr);
+void show_fatal_message(const char *text) {
     if (allegro_ready) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("%s\n", text);
     }
-    // A fatal error is a failure, so the status says so.
-    exit(1);
 }
 
 void open_display(int width, int height) {
