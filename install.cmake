@@ -60,12 +60,14 @@ else()
   message(STATUS "ImageMagick's convert or the pictures are missing: no icon is installed")
 endif()
 
-# The installed tree: its files, and the launchers starting the game (X
-# quits). shooter-gl joins the started ones once it runs under Xvfb.
-set(STARTED_PROGRAMS shooter)
+# The installed tree: its files, and every launcher starting its game (X
+# quits). The machines running the tests have no sound card: shooter-gl
+# gets SDL's dummy audio driver and Mesa's software OpenGL.
 string(REPLACE ";" " " INSTALLED_PROGRAMS "${INSTALLED_PROGRAMS}")
+set(STARTED_PROGRAMS "${INSTALLED_PROGRAMS}")
 add_test(NAME install_tree
   COMMAND timeout 300 xvfb-run -a -s "-screen 0 640x480x24"
     bash ${PACKAGING_DIR}/install_test.sh ${CMAKE_BINARY_DIR} "${INSTALLED_PROGRAMS}"
       "${STARTED_PROGRAMS}")
-set_tests_properties(install_tree PROPERTIES TIMEOUT 320)
+set_tests_properties(install_tree PROPERTIES TIMEOUT 320
+  ENVIRONMENT "SDL_AUDIODRIVER=dummy;SHOOTER_NO_MESSAGE_BOX=1;LIBGL_ALWAYS_SOFTWARE=1")

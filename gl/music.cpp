@@ -1,4 +1,4 @@
-// Tunes through FluidSynth. The player runs in loop mode with a tick
+// Tunes through FluidSynth. The player may wrap around once, with a tick
 // callback: the moment its tick reaches the tune's last event, or wraps to
 // the start, the tune has ended. Rendering stops there and the notice goes
 // to the message pump, which reopens a looping tune from its beginning.
@@ -136,7 +136,10 @@ int play_midi(Tune *tune, int loop) {
         platform::lock_audio();
         fluid_player_t *p = new_fluid_player(gl::synth);
         if (p && fluid_player_add(p, tune->name) == FLUID_OK) {
-            fluid_player_set_loop(p, -1);
+            // One wrap is enough to see the end. Endless looping would hang
+            // the audio thread (and with it the game) on a damaged file:
+            // the player retries a file that fails to load without end.
+            fluid_player_set_loop(p, 1);
             gl::player = p;
             gl::last_tick = 0;
             gl::tune_over = 0;

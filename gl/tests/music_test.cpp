@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -101,4 +102,21 @@ TEST_F(GlMusic, AMissingTuneIsSilenceAndStoppingTwiceSendsNothing) {
     EXPECT_EQ(play_midi(nullptr, 0), 0);
     EXPECT_EQ(gl::looping_tune, nullptr);
     destroy_midi(missing);
+}
+
+TEST_F(GlMusic, ADamagedTuneIsSilenceAndTheMixerGoesOn) {
+    // The note's track promises more bytes than the file holds: the player
+    // fails to load it. It must give up, not retry inside the mixer forever.
+    unsigned char cut[sizeof one_note];
+    memcpy(cut, one_note, sizeof one_note);
+    cut[21] = 200;
+    FILE *f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(cut, 1, 26, f);
+    fclose(f);
+    play_midi(tune, 1);
+    energy_of(5 * 44100);   // the reverberation an earlier tune left dies away
+    EXPECT_EQ(energy_of(44100), 0);
+    pump_messages();
+    EXPECT_EQ(energy_of(4096), 0);
 }

@@ -7,7 +7,7 @@
 # hang. Run by ctest inside xvfb-run -a -s "-screen 0 640x480x24".
 #
 # usage: damaged_data.sh DAMAGE PROGRAM DATA_DIR [ALLEGRO_CFG]
-#   PROGRAM is the game under test (shooter; shooter-gl takes the same table).
+#   PROGRAM is the game under test (shooter or shooter-gl: the same table).
 #   ALLEGRO_CFG, when given, is copied beside the program with its sound sent
 #   to ALSA's null device.
 set -euo pipefail
