@@ -9,6 +9,7 @@ double particle_time = 0;
 namespace {
 
 int live_count = 0;
+int peak_count = 0;   // the most live at once, for soak figures
 int clock_started = 0;
 
 // Records of expired particles, chained through `next`, reused before new
@@ -67,6 +68,7 @@ void spawn_particle(double x, double y, double vx, double vy, double ax, double 
     if (particle_list) particle_list->prev = p;
     particle_list = p;
     live_count++;
+    if (live_count > peak_count) peak_count = live_count;
 }
 
 void draw_particles(Bitmap *target, double left, double top, double right, double bottom,
@@ -118,6 +120,8 @@ void draw_particles(Bitmap *target, double left, double top, double right, doubl
 }
 
 int particle_count() { return live_count; }
+
+int particle_peak_count() { return peak_count; }
 
 void remove_particles_of(Bitmap *sprite) {
     Particle *next;

@@ -31,6 +31,8 @@ void spawn_particle(double x, double y, double vx, double vy, double ax, double 
 void draw_particles(Bitmap *target, double left, double top, double right, double bottom,
                     particle_blend blend);
 int particle_count();
+// The most particles live at once since the program started.
+int particle_peak_count();
 // Frees every particle that uses `sprite`: for a caller about to destroy a
 // sprite of its own while particles may still point at it.
 void remove_particles_of(Bitmap *sprite);
