@@ -11,28 +11,11 @@ namespace gl {
 // Channel positions of this build: a 24/32-bit colour is r + g*256 + b*65536.
 using layout16 = pixel::packed_layout<16, uint16_t, 0, 5, 5, 6, 11, 5, 0xF81F, 0xF7DE>;
 using layout32 = pixel::packed_layout<32, uint32_t, 0, 8, 8, 8, 16, 8, 0xFF00FF, 0xFBFBFB>;
-struct layout24 : pixel::packed_layout<24, uint32_t, 0, 8, 8, 8, 16, 8, 0xFF00FF, 0xFBFBFB> {
-    static constexpr int bytes = 3;
-    static uint32_t read(const unsigned char *row, int x) {
-        const unsigned char *p = row + x * 3;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    }
-    static void write(unsigned char *row, int x, uint32_t c) {
-        unsigned char *p = row + x * 3;
-        p[0] = uint8_t(c);
-        p[1] = uint8_t(c >> 8);
-        p[2] = uint8_t(c >> 16);
-    }
-};
+using layout24 = pixel::three_byte_layout<0, 16>;
 
 template <typename F>
 bool with_layout(int depth, F &&f) {
-    switch (depth) {
-    case 16: f(layout16{}); return true;
-    case 24: f(layout24{}); return true;
-    case 32: f(layout32{}); return true;
-    default: return false;
-    }
+    return pixel::with_layout_of<layout16, layout24, layout32>(depth, f);
 }
 
 // What a memory bitmap carries beyond the facade's fields (its `native`).

@@ -54,9 +54,10 @@ using layout15 = packed_layout<15, uint16_t, 10, 5, 5, 5, 0, 5, 0x7C1F, 0xFBDE>;
 using layout16 = packed_layout<16, uint16_t, 11, 5, 5, 6, 0, 5, 0xF81F, 0xF7DE>;
 using layout32 = packed_layout<32, uint32_t, 16, 8, 8, 8, 0, 8, 0xFF00FF, 0xFBFBFB>;
 
-// Three bytes in memory order B, G, R: the same channels as 32-bit, read
-// and written a byte at a time.
-struct layout24 : packed_layout<24, uint32_t, 16, 8, 8, 8, 0, 8, 0xFF00FF, 0xFBFBFB> {
+// Three bytes a pixel, lowest byte first: the channels of the 32-bit layout
+// with the same shifts, read and written a byte at a time.
+template <int RShift, int BShift>
+struct three_byte_layout : packed_layout<24, uint32_t, RShift, 8, 8, 8, BShift, 8, 0xFF00FF, 0xFBFBFB> {
     static constexpr int bytes = 3;
     static uint32_t read(const unsigned char *row, int x) {
         const unsigned char *p = row + x * 3;
@@ -70,17 +71,21 @@ struct layout24 : packed_layout<24, uint32_t, 16, 8, 8, 8, 0, 8, 0xFF00FF, 0xFBF
     }
 };
 
+// Memory order B, G, R.
+using layout24 = three_byte_layout<16, 0>;
+
+// Calls f with a value of whichever of `Layouts` has `depth`; false (and no
+// call) when none has.
+template <typename... Layouts, typename F>
+bool with_layout_of(int depth, F &&f) {
+    return ((depth == Layouts::depth ? (f(Layouts{}), true) : false) || ...);
+}
+
 // Calls f with a value of the layout of `depth`; false (and no call) for a
 // depth without one, such as 8 bits.
 template <typename F>
 bool with_layout(int depth, F &&f) {
-    switch (depth) {
-    case 15: f(layout15{}); return true;
-    case 16: f(layout16{}); return true;
-    case 24: f(layout24{}); return true;
-    case 32: f(layout32{}); return true;
-    default: return false;
-    }
+    return with_layout_of<layout15, layout16, layout24, layout32>(depth, f);
 }
 
 // The number of bytes of one pixel of `depth`, 0 for an unknown depth.
