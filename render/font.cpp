@@ -4,6 +4,7 @@
 
 #include "render/blit.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 Font *font = nullptr;
@@ -32,12 +33,15 @@ int line_width(Font *f, const char *s) {
     return w;
 }
 
-// Lays the text out line by line from (x, y), each line starting at x or,
-// when centred, centred on x, and adds every glyph to the target. Codes
-// without a glyph are skipped and take no room.
+// Formats the text (cut to the buffer), lays it out line by line from
+// (x, y), each line starting at x or, when centred, centred on x, and adds
+// every glyph to the target. Codes without a glyph are skipped and take no
+// room.
 void draw_lines(Bitmap *target, Font *f, int x, int y, int centred, int r, int g, int b, int a,
-                const char *text) {
+                const char *format, va_list args) {
     if (!f || !target) return;
+    char text[text_buffer_size];
+    vsnprintf(text, sizeof text, format, args);
     int pen_x = centred ? x - line_width(f, text) / 2 : x;
     int pen_y = y;
     for (const char *p = text; *p; p++) {
@@ -103,22 +107,18 @@ Font *build_font(Bitmap *sheet) {
 
 void draw_text(Bitmap *target, Font *f, int x, int y, int r, int g, int b, int a,
                const char *format, ...) {
-    char text[text_buffer_size];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    draw_lines(target, f, x, y, 0, r, g, b, a, format, args);
     va_end(args);
-    draw_lines(target, f, x, y, 0, r, g, b, a, text);
 }
 
 void draw_text_centred(Bitmap *target, Font *f, int cx, int y, int r, int g, int b, int a,
                        const char *format, ...) {
-    char text[text_buffer_size];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    draw_lines(target, f, cx, y, 1, r, g, b, a, format, args);
     va_end(args);
-    draw_lines(target, f, cx, y, 1, r, g, b, a, text);
 }
 
 int text_width(Font *f, const char *s) {
