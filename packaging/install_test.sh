@@ -6,18 +6,13 @@
 #
 # usage: install_test.sh BUILD_DIR "INSTALLED PROGRAMS" "PROGRAMS TO START"
 set -euo pipefail
+source "$(dirname "$0")/../tests/e2e/x_session.sh"
 build=$1 programs=$2 started=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
 
-work=$(mktemp -d /tmp/shooter-install-XXXXXX)
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir shooter-install
 
 cmake --install "$build" --prefix "$work/first" > "$work/install.log" ||
     { cat "$work/install.log" >&2; fail "cmake --install failed"; }
@@ -62,7 +57,7 @@ for p in $started; do
         grep -q "^Couldn't initialise Allegro" "$work/$p.err" || break
     done
     kill -0 "$pid" 2>/dev/null || { cat "$work/$p.err" >&2; fail "$p ended by itself"; }
-    xdotool keydown x; sleep 0.3; xdotool keyup x
+    hold_key x
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "$p did not quit with X"
     status=0

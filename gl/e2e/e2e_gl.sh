@@ -7,6 +7,7 @@
 #
 # usage: e2e_gl.sh CASE SHOOTER_GL DATA_DIR OUT_DIR AUDIO_LEVEL SHOOTER ALLEGRO_CFG
 set -euo pipefail
+source "$(dirname "$0")/../../tests/e2e/x_session.sh"
 
 case_name=$1 shooter_gl=$2 data=$3 out_dir=$4 audio_level=$5 shooter=${6:-} cfg=${7:-}
 
@@ -17,13 +18,7 @@ for f in font.bmp menu.bmp ship.bmp item.wav level0.mid; do
     [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
 done
 
-work=$(mktemp -d /tmp/shooter-gl-e2e-XXXXXX)
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir shooter-gl-e2e
 cp -r "$data"/. "$work"/
 mkdir -p "$out_dir"
 cd "$work"
@@ -39,23 +34,10 @@ start() {   # program, arguments...
     pid=$!
 }
 
-# Keys reach the game when it pumps messages: hold them a while.
-hold_key() {
-    xdotool keydown "$1"
-    sleep "${2:-0.3}"
-    xdotool keyup "$1"
-}
-
-# Waits (at most ~15 s) for the program to end and sets `status`.
-wait_for_exit() {
-    for _ in $(seq 150); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    status=0
-    wait "$pid" || status=$?
-    pid=""
-}
+# Keys reach the game when it pumps messages: hold them 0.3 s. Software
+# OpenGL ends slowly: wait up to 15 s for an exit.
+hold_seconds=0.3
+exit_wait_tenths=150
 
 stays_up() {
     sleep "${1:-4}"
@@ -76,10 +58,6 @@ quit_with_x() {
     [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after X, expected 0"; }
 }
 
-screenshot() {   # file
-    xwd -root -silent | /usr/bin/convert xwd:- "$1"
-}
-
 mean_of() { /usr/bin/convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 
 # Start-up time depends on the machine's load: waits (at most ~40 s) until
@@ -93,11 +71,6 @@ wait_for_picture() {   # file
     done
     sleep 1
     screenshot "$1"
-}
-
-# Root-mean-square difference of two pictures, 0 (same) to 1.
-difference() {
-    { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
 }
 
 expect_fatal() {   # message

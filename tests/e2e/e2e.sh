@@ -7,6 +7,7 @@
 #
 # usage: e2e.sh CASE SHOOTER DATA_DIR ALLEGRO_CFG AUDIO_LEVEL OUT_DIR
 set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
 
 case_name=$1 shooter=$2 data=$3 cfg=$4 audio_level=$5 out_dir=$6
 
@@ -17,13 +18,7 @@ for f in font.bmp menu.bmp item.wav level0.mid; do
     [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
 done
 
-work=$(mktemp -d /tmp/shooter-e2e-XXXXXX)
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir shooter-e2e
 cp -r "$data"/. "$work"/
 cp "$shooter" "$work/shooter"
 mkdir -p "$out_dir"
@@ -40,23 +35,8 @@ start_shooter() {
     pid=$!
 }
 
-# Allegro's keyboard can miss a very short tap: hold the key a while.
-hold_key() {
-    xdotool keydown "$1"
-    sleep "${2:-0.15}"
-    xdotool keyup "$1"
-}
-
-# Waits (at most ~10 s) for the game to end and sets `status`.
-wait_for_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    status=0
-    wait "$pid" || status=$?
-    pid=""
-}
+# Allegro reads its keyboard often: a key held 0.15 s is seen.
+hold_seconds=0.15
 
 # A fatal error shows Allegro's message box (xmessage) and waits for the
 # user; close it as a user would. Without xmessage the game does not wait.
@@ -108,7 +88,7 @@ missing_font)
 title_screenshot)
     start_shooter
     stays_up_then_quits 3
-    xwd -root -silent | /usr/bin/convert xwd:- "$out_dir/title.png"
+    screenshot "$out_dir/title.png"
     quit_with_x
     mean=$(/usr/bin/convert "$out_dir/title.png" -colorspace Gray -format '%[fx:mean]' info:)
     spread=$(/usr/bin/convert "$out_dir/title.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
@@ -117,9 +97,7 @@ title_screenshot)
         fail "the title screen is black or flat"
     # The menu picture fills the title screen; the highlighted entry and the
     # 16-bit display change little. Swapped red and blue would differ a lot.
-    # (compare's status is 1 whenever the pictures differ at all)
-    rmse=$({ /usr/bin/compare -metric RMSE "$out_dir/title.png" menu.bmp null: 2>&1 || true; } |
-        sed 's/.*(\(.*\)).*/\1/')
+    rmse=$(difference "$out_dir/title.png" menu.bmp)
     echo "difference from menu.bmp: $rmse"
     awk -v d="$rmse" 'BEGIN { exit !(d < 0.15) }' || fail "the title screen does not show menu.bmp"
     ;;
@@ -143,10 +121,7 @@ shots_audible)
     ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
-    rmse() {   # picture picture -> normalised RMSE
-        { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
-    }
-    snap() { xwd -root -silent | /usr/bin/convert xwd:- "$out_dir/$1.png"; }
+    snap() { screenshot "$out_dir/$1.png"; }
     # The menu as it looks with each entry highlighted.
     for n in 1 2 3 4 5; do
         /usr/bin/convert menu.bmp \( "menu$n.bmp" -transparent '#FF00FF' \) -composite "entry$n.png"
@@ -155,7 +130,7 @@ menu_session)
         snap menu_now
         best=0 best_d=9
         for n in 1 2 3 4 5; do
-            d=$(rmse "$out_dir/menu_now.png" "entry$n.png")
+            d=$(difference "$out_dir/menu_now.png" "entry$n.png")
             if awk -v d="$d" -v b="$best_d" 'BEGIN { exit !(d < b) }'; then best=$((n - 1)) best_d=$d; fi
         done
         echo "$best"
@@ -170,7 +145,7 @@ menu_session)
         done
         fail "could not highlight entry $1 (at $h)"
     }
-    on_menu() { awk -v d="$(rmse "$1" menu.bmp)" 'BEGIN { exit !(d < 0.15) }'; }
+    on_menu() { awk -v d="$(difference "$1" menu.bmp)" 'BEGIN { exit !(d < 0.15) }'; }
     lit() { awk -v m="$(/usr/bin/convert "$1" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.01) }'; }
     alive() { kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "the game ended: $1"; }; }
     # Waits (at most ~25 s on a busy machine) until the screen shows the menu

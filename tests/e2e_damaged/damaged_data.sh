@@ -11,6 +11,7 @@
 #   ALLEGRO_CFG, when given, is copied beside the program with its sound sent
 #   to ALSA's null device.
 set -euo pipefail
+source "$(dirname "$0")/../e2e/x_session.sh"
 
 damage=$1 program=$2 data=$3 cfg=${4:-}
 
@@ -35,13 +36,7 @@ fail() { echo "FAIL: $*" >&2; fail_count=$((fail_count + 1)); }
 
 [ -n "${DISPLAY:-}" ] || { echo "no X display; run under xvfb-run" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/shooter-damaged-XXXXXX)
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir shooter-damaged
 cp -r "$data"/. "$work"/
 cp "$program" "$work/game"
 if [ -n "$cfg" ]; then
@@ -73,8 +68,6 @@ dismiss_message_box() {
     wid=$(xdotool search --class xmessage 2>/dev/null | head -1 || true)
     [ -z "$wid" ] || xdotool windowkill "$wid" 2>/dev/null || true
 }
-
-hold_key() { xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"; }
 
 # Runs the game; returns once it has ended or after `wait_s` seconds, when
 # it is asked to quit with X (it must then end within 10 s).

@@ -1,0 +1,45 @@
+# Shell helpers for the tests that run the real programs under Xvfb; sourced
+# by tests/e2e, gl/e2e, tests/e2e_damaged and packaging/install_test.sh.
+# `pid` is the program a script has started ("" when none runs).
+
+# Makes the temporary working folder $work; on exit it is removed, and a
+# program still running is killed.
+make_work_dir() {   # name
+    work=$(mktemp -d "/tmp/$1-XXXXXX")
+    pid=""
+    trap remove_work_dir EXIT
+}
+remove_work_dir() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+
+# A very short tap can fall between two reads of the keyboard: hold the key
+# a while (SECONDS, else $hold_seconds, else 0.3).
+hold_key() {   # key [seconds]
+    xdotool keydown "$1"
+    sleep "${2:-${hold_seconds:-0.3}}"
+    xdotool keyup "$1"
+}
+
+# Waits (at most $exit_wait_tenths tenths of a second, else 10 s) for the
+# program to end and sets `status`.
+wait_for_exit() {
+    for _ in $(seq "${exit_wait_tenths:-100}"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
+screenshot() {   # file
+    xwd -root -silent | /usr/bin/convert xwd:- "$1"
+}
+
+# Root-mean-square difference of two pictures, 0 (same) to 1. compare's
+# status is 1 whenever the pictures differ at all.
+difference() {   # picture picture
+    { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
+}
