@@ -33,7 +33,8 @@ void report_campaign() {
         if (r.level != int(i) + 1) ok = false;
         if (r.level <= boss_levels && (r.bosses_seen != 1 || r.bosses_killed != 1 || r.completed < 0)) ok = false;
     }
-    printf("  campaign: %.0f virtual s, %.1f wall s\n", autopilot::virtual_seconds(), wall);
+    printf("  campaign: %.0f virtual s, %d frames, %.1f wall s\n", autopilot::virtual_seconds(),
+           headless::presented_frames(), wall);
     fflush(stdout);
     fprintf(stderr, "campaign %s after %.0f virtual s\n", ok ? "complete" : "broken", autopilot::virtual_seconds());
 }
