@@ -1,0 +1,66 @@
+#!/bin/bash
+# Keeps the layering of ARCHITECTURE.md from eroding: every #include "folder/..."
+# of a source file must name a folder its own folder may use, only the Allegro
+# binding includes allegro.h, only gl/platform_sdl.cpp includes SDL, and the game
+# logic has no #if blocks (a binding is chosen by linking, never by the
+# preprocessor). Prints each breach and exits 1 when there is one.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# Folders each folder may include from, besides itself.
+declare -A allowed=(
+  [formats]=""
+  [render]="formats"
+  [core]="render"
+  [effects]="core render"
+  [game]="effects core render"
+  [allegro]="render formats"
+  [gl]="render formats"
+  [headless]="render formats"
+)
+# Test drivers of the headless binding play the real game.
+drivers_re='^headless/(autopilot|game_start)\.'
+# Folders of their own that sit under a layer but are not part of it.
+exempt_re='^gl/(tests|render_tests|e2e)/'
+
+breaches=0
+breach() {
+  echo "$1"
+  breaches=$((breaches + 1))
+}
+
+for folder in "${!allowed[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r file; do
+    [[ $file =~ $exempt_re ]] && continue
+    may="$folder ${allowed[$folder]}"
+    [[ $file =~ $drivers_re ]] && may="$may game effects core"
+    while IFS=: read -r line target; do
+      used=${target%%/*}
+      [[ " $may " == *" $used "* ]] || breach "$file:$line: $folder/ may not include $target"
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' "$file" |
+             sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/' || true)
+  done < <(find "$folder" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+done
+
+# Platform libraries stay inside their binding.
+while IFS= read -r hit; do
+  [[ $hit == allegro/* ]] || breach "$hit: only allegro/ includes allegro.h"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<allegro' \
+           game effects core render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
+while IFS= read -r hit; do
+  [[ $hit == gl/platform_sdl.cpp:* ]] || breach "$hit: only gl/platform_sdl.cpp includes SDL"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' \
+           game effects core render formats gl headless allegro 2>/dev/null |
+         grep -vE "$exempt_re" || true)
+
+# The game logic is the same source in every program.
+while IFS= read -r hit; do
+  breach "$hit: no #if in the game logic"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b' game effects core 2>/dev/null || true)
+
+if [ "$breaches" -gt 0 ]; then
+  echo "$breaches layering breach(es); see ARCHITECTURE.md"
+  exit 1
+fi
+echo "layering ok"
