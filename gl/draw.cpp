@@ -140,6 +140,7 @@ void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle) {
                           fixed_angle * 2 * M_PI / 16777216.0, 1.0);
 }
 
+// The sprite and glyph calls draw on the display only, as quads.
 void draw_rotated_scaled(Bitmap *target, Bitmap *sprite, double x, double y, double pivot_x,
                          double pivot_y, double angle, double scale) {
     if (gl::is_display(target)) gl::draw_rotated_quad(sprite, x, y, pivot_x, pivot_y, angle, scale);
