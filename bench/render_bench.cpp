@@ -2,9 +2,9 @@
 // pixman here, Allegro 4 in allegro_bench.cpp. items_processed counts
 // pixels, so the "items/s" column reads as pixels per second (for the
 // transformer: of sprite area).
-#include "render/blit.h"
+#include "render/engine.h"
 #include "render/pixel.h"
-#include "render/transition.h"
+#include "render/soft.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,11 @@
 #endif
 
 namespace {
+
+using soft::box_blur;
+using soft::free_summed_area_table;
+using soft::make_summed_area_table;
+using soft::SummedAreaTable;
 
 void fill(Bitmap *b, uint32_t (*colour)(int depth, int x, int y)) {
     pixel::with_layout(b->depth, [&](auto l) {
@@ -69,13 +74,13 @@ struct Canvas {
 int spread_x(int64_t i, int size) { return int((i * 37) % (640 - size)); }
 int spread_y(int64_t i, int size) { return int((i * 53) % (480 - size)); }
 
-void BM_ours_additive_stretch_blit(benchmark::State &state) {
+void BM_ours_draw_additive(benchmark::State &state) {
     const int depth = int(state.range(0)), size = int(state.range(1));
     Canvas c(depth, 32, soft_dot);
     int64_t i = 0;
     for (auto _ : state) {
         const int x = spread_x(i, size), y = spread_y(i, size);
-        additive_stretch_blit(c.target, c.sprite, x, y, x + size, y + size, 200, 150, 100, 64);
+        draw_additive(c.target, c.sprite, x, y, x + size, y + size, 200, 150, 100, 64);
         i++;
     }
     benchmark::DoNotOptimize(c.target->line[0][0]);
@@ -86,7 +91,7 @@ void stretch_sizes(benchmark::internal::Benchmark *b) {
     for (int depth : {16, 32})
         for (int size : {4, 16, 45, 128}) b->Args({depth, size});
 }
-BENCHMARK(BM_ours_additive_stretch_blit)->Apply(stretch_sizes);
+BENCHMARK(BM_ours_draw_additive)->Apply(stretch_sizes);
 
 void BM_ours_draw_rotated_scaled(benchmark::State &state) {
     Canvas c(16, 64, disc);

@@ -7,7 +7,6 @@
 #include "game/resources.h"
 #include "game/shell.h"
 #include "game/world.h"
-#include "render/blit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -75,7 +74,7 @@ Bitmap *paint_nebula_backdrop() {
         double size1 = scale * frand() * 0.75;   // no effect: the blob lives one pass
         spawn_particle(x, y, 0, 0, 0, 0, r, g, b, 24, size0, r, g, b, 24, size1, 0, blob);
     }
-    draw_particles(painted, 0, 0, 0, 0, additive_stretch_blit);
+    draw_particles(painted, 0, 0, 0, 0, draw_additive);
     // The blobs are one-shot, but if the particle clock has not ticked during
     // the pass the next pass would draw them again, from the freed copy.
     if (blob) remove_particles_of(blob);

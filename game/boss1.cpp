@@ -4,11 +4,11 @@
 
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
+#include "game/boss_bar.h"
 #include "game/enemy.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/world.h"
-#include "render/transition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,6 @@
 #include "game/wave_script.h"
 #include "game/world.h"
 #include "render/font.h"
-#include "render/transition.h"
 
 #include <cstdlib>
 

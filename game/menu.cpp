@@ -7,7 +7,6 @@
 #include "game/shell.h"
 #include "game/world.h"
 #include "render/font.h"
-#include "render/transition.h"
 
 int menu_selection = 0;
 double menu_down_time = 0, menu_up_time = 0;

@@ -3,7 +3,6 @@
 #include "game/nuke.h"
 
 #include "game/world.h"
-#include "render/transition.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "game/message.h"
 #include "game/player.h"
 #include "game/world.h"
-#include "render/blit.h"
 
 #include <algorithm>
 #include <cmath>

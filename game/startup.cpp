@@ -7,7 +7,6 @@
 #include "game/resources.h"
 #include "game/shell.h"
 #include "game/world.h"
-#include "render/transition.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,6 @@
 
 #include "gl/bitmap.h"
 #include "gl/window.h"
-#include "render/blit.h"
 
 #include <GL/gl.h>
 
@@ -141,10 +140,23 @@ void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle) {
                           fixed_angle * 2 * M_PI / 16777216.0, 1.0);
 }
 
+// The sprite and glyph calls draw on the display only, as quads.
+void draw_rotated_scaled(Bitmap *target, Bitmap *sprite, double x, double y, double pivot_x,
+                         double pivot_y, double angle, double scale) {
+    if (gl::is_display(target)) gl::draw_rotated_quad(sprite, x, y, pivot_x, pivot_y, angle, scale);
+}
+
+// The particle blend on the display; the nebula painter's blend into memory.
 void draw_additive(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g, int b,
                    int a) {
+    if (!target || !sprite) return;
     if (gl::is_display(target)) gl::additive_quad(target, sprite, x0, y0, x1, y1, r, g, b, a);
-    else additive_stretch_blit(target, sprite, x0, y0, x1, y1, r, g, b, a);
+    else soft::draw_additive<gl::memory_layouts>(target, sprite, x0, y0, x1, y1, r, g, b, a);
+}
+
+void additive_blit(Bitmap *sprite, Bitmap *target, int sx, int sy, int dx, int dy, int w, int h, int r,
+                   int g, int b, int a) {
+    if (gl::is_display(target)) gl::draw_region_additive(sprite, sx, sy, dx, dy, w, h, r, g, b, a);
 }
 
 // An outline one pixel wide through the centres of the edge pixels.
@@ -178,15 +190,3 @@ void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]
 }
 
 }  // namespace engine
-
-// The sprite operations of render/blit.h, drawn with OpenGL on the display.
-
-void draw_rotated_scaled(Bitmap *target, Bitmap *sprite, double x, double y, double pivot_x,
-                         double pivot_y, double angle, double scale) {
-    if (gl::is_display(target)) gl::draw_rotated_quad(sprite, x, y, pivot_x, pivot_y, angle, scale);
-}
-
-void additive_blit(Bitmap *sprite, Bitmap *target, int sx, int sy, int dx, int dy, int w, int h, int r,
-                   int g, int b, int a) {
-    if (gl::is_display(target)) gl::draw_region_additive(sprite, sx, sy, dx, dy, w, h, r, g, b, a);
-}

@@ -1,11 +1,18 @@
 // OpenGL drawing of shooter-gl: every facade drawing operation whose target
 // is the display ends here as textured or shaded quads in the 2-D pixel
-// projection.
+// projection. Memory bitmaps are drawn by the software renderer in this
+// build's layouts.
 #pragma once
 
+#include "gl/bitmap.h"
 #include "render/engine.h"
+#include "render/soft.h"
 
 namespace gl {
+
+// The layouts of this build's memory bitmaps, for the software renderer
+// (instantiated in gl/draw_memory.cpp).
+using memory_layouts = soft::layout_set<layout16, layout24, layout32>;
 
 void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, int h);
 void draw_sprite_quad(engine::Bitmap *b, int x, int y);

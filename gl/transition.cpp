@@ -1,16 +1,13 @@
-// Screen transitions, the flash and the boss health bar of shooter-gl:
-// a darkening overlay instead of the blur, OpenGL primitives for the bar.
-#include "render/transition.h"
-
+// Screen transitions and the flash of shooter-gl: a darkening overlay
+// instead of the blur, an added quad on the display.
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/platform.h"
 #include "gl/window.h"
-#include "render/font.h"
+#include "render/engine.h"
 
 #include <GL/gl.h>
 
-#include <cmath>
 
 namespace gl {
 
@@ -67,6 +64,8 @@ void fade_to_black(double duration) {
 
 }  // namespace gl
 
+namespace engine {
+
 // Only out-transitions exist here; an in-transition leaves the frame
 // unpresented, and the next frame shows directly.
 void fade_screen(fade_direction direction, double) {
@@ -87,37 +86,7 @@ void flash_screen(Bitmap *bmp, int r, int g, int b) {
         glEnd();
         return;
     }
-    gl::with_layout(bmp->depth, [&](auto layout) {
-        using L = decltype(layout);
-        const int ar = (r < 0 ? 0 : r > 255 ? 255 : r) * L::r_max / 255;
-        const int ag = (g < 0 ? 0 : g > 255 ? 255 : g) * L::g_max / 255;
-        const int ab = (b < 0 ? 0 : b > 255 ? 255 : b) * L::b_max / 255;
-        for (int y = 0; y < bmp->h; y++)
-            for (int x = 0; x < bmp->w; x++) {
-                const uint32_t d = L::read(bmp->line[y], x);
-                L::write(bmp->line[y], x,
-                         L::pack(std::min(L::red(d) + ar, L::r_max), std::min(L::green(d) + ag, L::g_max),
-                                 std::min(L::blue(d) + ab, L::b_max)));
-            }
-    });
+    soft::flash_screen<gl::memory_layouts>(bmp, r, g, b);
 }
 
-// An outline (line loop) and two smooth-shaded quads meeting at the middle
-// line: a lit cylinder.
-void boss_bar(double fraction) {
-    double f = std::ceil(fraction / 0.05) * 0.05;
-    if (!(f > 0)) f = 0;
-    if (f > 1) f = 1;
-    const int W = back_buffer->w, L = line_height;
-    const int left = int(W / 2 - W * 0.15), right = int(W / 2 + W * 0.15);
-    rect(back_buffer, left, 2, right, L - 2, makecol(255, 255, 255));
-    const int x0 = left + 2, x1 = int(x0 + (right - left - 4) * f);
-    const int grey = 0x808080, white = 0xFFFFFF;
-    const int xs[4] = {x0, x1, x1, x0};
-    const int upper_ys[4] = {4, 4, L / 2, L / 2};
-    const int upper_rgb[4] = {grey, grey, white, white};
-    shaded_quad(back_buffer, xs, upper_ys, upper_rgb);
-    const int lower_ys[4] = {L / 2, L / 2, L - 4, L - 4};
-    const int lower_rgb[4] = {white, white, grey, grey};
-    shaded_quad(back_buffer, xs, lower_ys, lower_rgb);
-}
+}  // namespace engine

@@ -1,6 +1,7 @@
 // Memory bitmaps of the headless binding: plain pixel arrays in the
 // 15/16/24/32-bit layouts, with red in the high bits as on the display.
 #include "render/engine.h"
+#include "render/soft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +255,10 @@ void rect(Bitmap *b, int x1, int y1, int x2, int y2, int color) {
 
 // Fills the quad's bounding box, shading each row between the colours of
 // the top and bottom corners (the bar only ever uses axis-aligned quads).
-void shaded_quad(Bitmap *b, const int xs[4], const int ys[4], const int rgb[4]) {
+// Like Allegro's polygon fill, the loops leave out the far edges.
+void shaded_quad(Bitmap *b, const int corner_xs[4], const int corner_ys[4], const int rgb[4]) {
+    const soft::quad_corners q = soft::with_far_edges(corner_xs, corner_ys);
+    const int *xs = q.xs, *ys = q.ys;
     int x0 = std::min({xs[0], xs[1], xs[2], xs[3]}), x1 = std::max({xs[0], xs[1], xs[2], xs[3]});
     int y0 = std::min({ys[0], ys[1], ys[2], ys[3]}), y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
     int top = rgb[0], bottom = rgb[0];

@@ -1,6 +1,8 @@
-// The engine facade: everything the game logic needs from the platform.
-// Game code includes this header only; each binding (Allegro, headless, and
-// later OpenGL) implements it in its own file and is chosen by linking.
+// The engine facade: every call the game logic (game/, effects/) makes of
+// a binding, and nothing else. Each binding (allegro/, gl/, headless/)
+// defines these calls in its own folder and is chosen by linking; the
+// helpers every binding shares (font, must_load, fatal_error, the software
+// renderer) are in render/.
 #pragma once
 
 #include <cstdarg>
@@ -74,21 +76,41 @@ void putpixel(Bitmap *bmp, int x, int y, int color);
 int makecol(int r, int g, int b);
 void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b);
 int bitmap_mask_color(Bitmap *bmp);
-// Whether the display keeps red in the high bits of a pixel; the additive
-// glyph blend and the flash swap their red and blue amounts when it doesn't.
+// Whether the display keeps red in the high bits of a pixel; the Allegro
+// binding swaps the red and blue amounts of the glyph blend and the flash
+// when it doesn't.
 int red_is_high();
-
-// The particle blend: the sprite stretched over [x0, x1) x [y0, y1) and
-// added, tinted by (r, g, b) and a.
-void draw_additive(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
-                   int b, int a);
 
 // Sprites and outlines.
 void draw_sprite(Bitmap *dst, Bitmap *sprite, int x, int y);
 void rotate_sprite(Bitmap *dst, Bitmap *sprite, int x, int y, int fixed_angle);
+// Bilinear rotate-and-scale about a pivot placed at (x, y); angle in
+// radians, clockwise; mask pixels transparent.
+void draw_rotated_scaled(Bitmap *target, Bitmap *sprite, double x, double y, double pivot_x,
+                         double pivot_y, double angle, double scale);
 void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color);
-// A Gouraud-shaded quad; corners in order, colours as 0xRRGGBB.
+// A Gouraud-shaded quad, colours as 0xRRGGBB, corners in the order top-left,
+// top-right, bottom-right, bottom-left. It covers its right and bottom edge
+// pixels too: the software bindings move those corners one pixel out for
+// their polygon fills, which leave the far edges out.
 void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]);
+
+// The additive blends. The particle blend: the sprite stretched over
+// [x0, x1) x [y0, y1) and added, tinted by (r, g, b) x a / 256; near-black
+// source pixels add nothing.
+void draw_additive(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                   int b, int a);
+// The glyph blend: a w x h block of the sprite added at its own size, tinted.
+void additive_blit(Bitmap *sprite, Bitmap *target, int sx, int sy, int dx, int dy, int w, int h,
+                   int r, int g, int b, int a);
+
+// Whole-screen effects. fade_screen blocks for 0.5 s: a blur of the back
+// buffer shown on the display where frames are drawn in software, a
+// darkening overlay (out-transitions only) in the OpenGL build.
+enum fade_direction { FADE_IN, FADE_OUT };
+void fade_screen(fade_direction direction, double strength);
+// Adds the colour (0..255 a channel) to every pixel, saturating.
+void flash_screen(Bitmap *bmp, int r, int g, int b);
 
 // Sound and music. A null sample or tune is accepted and does nothing
 // (play_midi(null) stops the music).

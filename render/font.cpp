@@ -2,7 +2,6 @@
 // drawn by adding tinted glyphs to the picture.
 #include "render/font.h"
 
-#include "render/blit.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
-// additive_stretch_blit on rows wide enough for the vector paths (8, 4 and
+// draw_additive on rows wide enough for the vector paths (8, 4 and
 // single-pixel steps, magnified rows tinted once and shrunk rows tinted and
 // added in one pass), against the formula written out one pixel at a time.
 // The pixels are random bytes, so the unused top bit of 15-bit pixels and
 // the fourth byte of 32-bit pixels are set in about half of them.
-#include "render/blit.h"
+#include "render/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(BlitStretchRows, MatchTheFormulaPixelByPixel) {
             Bitmap *before = random_bitmap(l, 320, 80, rng, false);
             for (int y = 0; y < 80; y++) std::memcpy(before->line[y], target->line[y], 320 * l.bytes);
 
-            additive_stretch_blit(target, sprite, k.x0, k.y0, k.x1, k.y1, k.r, k.g, k.b, k.a);
+            draw_additive(target, sprite, k.x0, k.y0, k.x1, k.y1, k.r, k.g, k.b, k.a);
 
             const int64_t du = int64_t(k.sprite_w) * 65536 / (k.x1 - k.x0);
             const int64_t dv = int64_t(k.sprite_h) * 65536 / (k.y1 - k.y0);

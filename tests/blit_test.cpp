@@ -1,7 +1,7 @@
 // The sprite transformer and the additive blits on fixtures of a few pixels,
 // at every depth: coverage at soft edges, the angle-0 identity, skip masks,
 // saturation, the factors and clipping at every edge.
-#include "render/blit.h"
+#include "render/engine.h"
 #include "render/pixel.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +171,7 @@ TEST(BlitRotate, StaysInsideTheClipRectangle) {
 }
 
 // ---------------------------------------------------------------------------
-// additive_stretch_blit
+// draw_additive
 
 TEST(BlitStretch, SkipMasksPerDepth) {
     // a = 512 doubles the factors, so a skipped pixel would have added light.
@@ -186,7 +186,7 @@ TEST(BlitStretch, SkipMasksPerDepth) {
         SCOPED_TRACE(testing::Message() << "depth " << k.depth << " source " << std::hex << k.source);
         Picture sprite(k.depth, 2, 2, k.source);
         Picture target(k.depth, 4, 4);
-        additive_stretch_blit(target.bmp, sprite.bmp, 1, 1, 3, 3, 255, 255, 255, 512);
+        draw_additive(target.bmp, sprite.bmp, 1, 1, 3, 3, 255, 255, 255, 512);
         int s[3];
         sprite.channels(0, 0, s);
         const int f = 255 * 512 / 256;
@@ -218,7 +218,7 @@ TEST(BlitStretch, FactorsAndSaturation) {
         SCOPED_TRACE(k.what);
         Picture sprite(k.depth, 3, 3, k.source);
         Picture target(k.depth, 3, 3, k.dest);
-        additive_stretch_blit(target.bmp, sprite.bmp, 0, 0, 3, 3, k.r, k.g, k.b, k.a);
+        draw_additive(target.bmp, sprite.bmp, 0, 0, 3, 3, k.r, k.g, k.b, k.a);
         for (uint32_t c : target.all()) ASSERT_EQ(c, k.expected) << std::hex << c;
     }
 }
@@ -230,7 +230,7 @@ TEST(BlitStretch, MagnifiesByRepeatingAndShrinksBySkipping) {
     const Case cases[] = {{8, {0, 0, 1, 1, 2, 2, 3, 3}}, {2, {0, 2}}, {3, {0, 1, 2}}};
     for (const Case &k : cases) {
         Picture target(32, 8, 1);
-        additive_stretch_blit(target.bmp, sprite.bmp, 0, 0, k.x1, 1, 256, 256, 256, 256);
+        draw_additive(target.bmp, sprite.bmp, 0, 0, k.x1, 1, 256, 256, 256, 256);
         for (int x = 0; x < k.x1; x++) EXPECT_EQ(target.get(x, 0), sprite.get(k.columns[x], 0)) << x;
     }
 }
@@ -264,7 +264,7 @@ TEST(BlitStretch, ClipsAtEveryEdge) {
             Picture target(depth, 20, 20);
             target.bmp->cl = 3; target.bmp->ct = 4; target.bmp->cr = 15; target.bmp->cb = 16;
             // Factors of 256 copy the sprite exactly onto black.
-            additive_stretch_blit(target.bmp, sprite.bmp, k.x, k.y, k.x + 6, k.y + 5, 256, 256, 256, 256);
+            draw_additive(target.bmp, sprite.bmp, k.x, k.y, k.x + 6, k.y + 5, 256, 256, 256, 256);
             expect_copied_inside_clip(target, sprite, k.x, k.y);
         }
 }
@@ -273,8 +273,8 @@ TEST(BlitStretch, EmptyOrInvertedRectanglesDrawNothing) {
     Picture sprite(16, 4, 4, 0xFFFF);
     Picture target(16, 8, 8);
     const int rects[][4] = {{2, 2, 2, 6}, {2, 2, 6, 2}, {6, 2, 2, 6}, {2, 6, 6, 2}};
-    for (const auto &r : rects) additive_stretch_blit(target.bmp, sprite.bmp, r[0], r[1], r[2], r[3], 255, 255, 255, 255);
-    additive_stretch_blit(target.bmp, nullptr, 0, 0, 4, 4, 255, 255, 255, 255);
+    for (const auto &r : rects) draw_additive(target.bmp, sprite.bmp, r[0], r[1], r[2], r[3], 255, 255, 255, 255);
+    draw_additive(target.bmp, nullptr, 0, 0, 4, 4, 255, 255, 255, 255);
     for (uint32_t c : target.all()) ASSERT_EQ(c, 0u);
 }
 

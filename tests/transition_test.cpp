@@ -1,9 +1,10 @@
 // The box blur from a summed-area table, the blur transitions on the
 // headless screen, the flash and the boss health bar.
+#include "game/boss_bar.h"
 #include "headless/headless.h"
 #include "render/font.h"
 #include "render/pixel.h"
-#include "render/transition.h"
+#include "render/soft.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace {
+
+using soft::box_blur;
+using soft::free_summed_area_table;
+using soft::make_summed_area_table;
+using soft::SummedAreaTable;
 
 const int depths[] = {15, 16, 24, 32};
 

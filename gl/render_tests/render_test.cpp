@@ -2,12 +2,11 @@
 // Mesa: opaque copies (narrow textures included), masked sprites, rotated
 // sprites, additive glyphs and particles, the flash, the health bar and
 // the fade to black.
+#include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/window.h"
-#include "render/blit.h"
 #include "render/font.h"
-#include "render/transition.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/window.h"
-#include "render/blit.h"
 
 #include <gtest/gtest.h>
 
@@ -175,13 +174,13 @@ TEST_F(GlBitmap, SoftwareStretchBlitAddsInThisBuildsLayout) {
     putpixel(sprite.b, 0, 1, 0xFFFFFF);
     putpixel(sprite.b, 1, 1, 0xFFFFFF);
     putpixel(target.b, 1, 0, 0x000005);
-    additive_stretch_blit(target.b, sprite.b, 0, 0, 4, 4, 256, 128, 0, 256);
+    draw_additive(target.b, sprite.b, 0, 0, 4, 4, 256, 128, 0, 256);
     EXPECT_EQ(getpixel(target.b, 0, 0), 0x0000FF);   // red only, red factor 256
     EXPECT_EQ(getpixel(target.b, 2, 0), 0);          // skipped
     EXPECT_EQ(getpixel(target.b, 0, 2), 0x007FFF);   // green at half, no blue
-    additive_stretch_blit(target.b, sprite.b, -2, -2, 2, 2, 256, 256, 256, 256);   // clipped
+    draw_additive(target.b, sprite.b, -2, -2, 2, 2, 256, 256, 256, 256);   // clipped
     EXPECT_EQ(getpixel(target.b, 0, 0), 0xFFFFFF);
-    additive_stretch_blit(target.b, sprite.b, 3, 3, 3, 9, 255, 255, 255, 255);     // empty
+    draw_additive(target.b, sprite.b, 3, 3, 3, 9, 255, 255, 255, 255);     // empty
 }
 
 TEST_F(GlBitmap, FadeOverlaysDarkenFromTwoTo13Of255) {

@@ -3,12 +3,14 @@
 // namespace engine.
 #define ENGINE_BINDING
 #include "render/engine.h"
+#include "render/soft.h"
 
 #include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // Allegro's key names are macros; read their values before the facade's
 // constants of the same names are defined.
@@ -249,13 +251,43 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
 }
 
 void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]) {
+    // Allegro's polygon fill leaves out the far edges.
+    const soft::quad_corners q = soft::with_far_edges(xs, ys);
     V3D corner[4];
     V3D *corners[4];
     for (int i = 0; i < 4; i++) {
-        corner[i] = V3D{itofix(xs[i]), itofix(ys[i]), 0, 0, 0, rgb[i]};
+        corner[i] = V3D{itofix(q.xs[i]), itofix(q.ys[i]), 0, 0, 0, rgb[i]};
         corners[i] = &corner[i];
     }
     polygon3d(native_of(bmp), POLYTYPE_GRGB, nullptr, 4, corners);
+}
+
+// The software renderer draws into the memory frame. Its layouts keep red
+// high; when the display's 16-bit layout keeps it low, the red and blue
+// amounts of the glyph blend and the flash trade places so that red still
+// brightens red.
+
+void draw_rotated_scaled(Bitmap *target, Bitmap *sprite, double x, double y, double pivot_x,
+                         double pivot_y, double angle, double scale) {
+    soft::draw_rotated_scaled(target, sprite, x, y, pivot_x, pivot_y, angle, scale);
+}
+
+void draw_additive(Bitmap *target, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                   int b, int a) {
+    soft::draw_additive(target, sprite, x0, y0, x1, y1, r, g, b, a);
+}
+
+void additive_blit(Bitmap *sprite, Bitmap *target, int sx, int sy, int dx, int dy, int w, int h,
+                   int r, int g, int b, int a) {
+    if (!red_is_high()) std::swap(r, b);
+    soft::additive_blit(sprite, target, sx, sy, dx, dy, w, h, r, g, b, a);
+}
+
+void fade_screen(fade_direction direction, double strength) { soft::fade_screen(direction, strength); }
+
+void flash_screen(Bitmap *bmp, int r, int g, int b) {
+    if (!red_is_high()) std::swap(r, b);
+    soft::flash_screen(bmp, r, g, b);
 }
 
 // Sound and music: a null sample or tune is silence.
