@@ -18,7 +18,7 @@
 namespace {
 
 struct EnemyTest : EntityTest {
-    // The ship they aim at and ram stands solid at (0.2, 1.0).
+    // The ship enemies aim at and ram stands solid at (0.2, 1.0).
     void SetUp() override {
         EntityTest::SetUp();
         place_ship(0.2, 1.0);
