@@ -1,11 +1,13 @@
 // Asteroids: the wave group, tumbling and culling, ramming, points, the
 // split into fragments and the drop roll that only a kill earns.
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
 #include "game/asteroid.h"
 #include "game/item.h"
 #include "game/message.h"
+#include "game/resources.h"
 #include "game/shot.h"
+#include "game/world.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,9 +16,7 @@
 
 namespace {
 
-using namespace ship_tests;
-
-struct AsteroidTest : ShipFixture {
+struct AsteroidTest : EntityTest {
     asteroid_type *add_rock(int kind, double x, double y) {
         asteroid_type *rock = new asteroid_type();
         rock->kind = kind;

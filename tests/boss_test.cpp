@@ -18,6 +18,11 @@
 namespace {
 
 struct BossTest : EntityTest {
+    // The ship bosses aim at and touch stands solid at (0.2, 1.0).
+    void SetUp() override {
+        EntityTest::SetUp();
+        place_ship(0.2, 1.0);
+    }
     template <class B> B *spawn_boss() {
         B *b = new B();
         add_object(&hostile_list, b);

@@ -18,6 +18,11 @@
 namespace {
 
 struct EnemyTest : EntityTest {
+    // The ship enemies aim at and ram stands solid at (0.2, 1.0).
+    void SetUp() override {
+        EntityTest::SetUp();
+        place_ship(0.2, 1.0);
+    }
     enemy_type *spawn(int kind, double y, int pattern) {
         enemy_type *e = make_enemy(kind, y, pattern);
         add_object(&hostile_list, e);

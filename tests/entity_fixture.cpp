@@ -1,10 +1,9 @@
 #include "tests/entity_fixture.h"
 
 #include "effects/particles.h"
-#include "game/player.h"
+#include "game/play.h"
 #include "game/resources.h"
 #include "game/shell.h"
-#include "game/play.h"
 #include "game/world.h"
 #include "tests/game_fixture.h"
 
@@ -22,8 +21,9 @@ Bitmap *solid(int w, int h) {
 
 struct resources {
     Bitmap *particle[8], *item[4], *boss[4], *enemy[19];
-    Bitmap *ion, *laser, *beam;
-    Sample *shot, *shot2, *item_snd, *explode, *explode2, *explode3, *wind, *wind_loop, *activate;
+    Bitmap *ship, *ion, *laser, *beam;
+    Sample *laser_snd, *laser2, *shot, *shot2, *item_snd, *explode, *explode2, *explode3, *wind,
+        *wind_loop, *activate;
 };
 
 // Made once: particles may outlive a test and still point at the sprites.
@@ -32,10 +32,14 @@ const resources &test_resources() {
     static bool made = false;
     if (made) return r;
     made = true;
-    for (auto &b : r.particle) b = solid(4, 4);
+    for (auto &b : r.particle) b = solid(8, 8);
+    r.particle[5] = solid(16, 8);   // particle6: twice particle2's width
     for (auto &b : r.item) b = solid(8, 8);
     for (auto &b : r.boss) b = solid(24, 24);
     for (auto &b : r.enemy) b = solid(12, 12);
+    r.enemy[5] = solid(8, 8);     // enemy6: small asteroid
+    r.enemy[6] = solid(24, 24);   // enemy7: large asteroid
+    r.ship = solid(32, 16);
     r.ion = solid(20, 20);
     r.laser = solid(4, 4);
     r.beam = solid(640, 38);
@@ -46,6 +50,8 @@ const resources &test_resources() {
         fixture::write_sound(path);
         return load_wav(path.c_str());
     };
+    r.laser_snd = sample("laser.wav");
+    r.laser2 = sample("laser2.wav");
     r.shot = sample("shot.wav");
     r.shot2 = sample("shot2.wav");
     r.item_snd = sample("item.wav");
@@ -59,12 +65,48 @@ const resources &test_resources() {
     return r;
 }
 
+// Points the resource globals at the test resources, or at nothing.
+void set_resources(const resources *r) {
+    for (int i = 0; i < 8; i++) bmp_particle[i] = r ? r->particle[i] : nullptr;
+    bmp_particle5_flipped = r ? r->particle[4] : nullptr;
+    for (int i = 0; i < 4; i++) bmp_item[i] = r ? r->item[i] : nullptr;
+    for (int i = 0; i < 4; i++) bmp_boss[i] = r ? r->boss[i] : nullptr;
+    for (int i = 0; i < 19; i++) bmp_enemy[i] = r ? r->enemy[i] : nullptr;
+    bmp_ship = r ? r->ship : nullptr;
+    ion_box = r ? r->ion : nullptr;
+    laser_box = r ? r->laser : nullptr;
+    beam_box = r ? r->beam : nullptr;
+    snd_laser = r ? r->laser_snd : nullptr;
+    snd_laser2 = r ? r->laser2 : nullptr;
+    snd_shot = r ? r->shot : nullptr;
+    snd_shot2 = r ? r->shot2 : nullptr;
+    snd_item = r ? r->item_snd : nullptr;
+    snd_explode = r ? r->explode : nullptr;
+    snd_explode2 = r ? r->explode2 : nullptr;
+    snd_explode3 = r ? r->explode3 : nullptr;
+    snd_wind = r ? r->wind : nullptr;
+    snd_wind_loop = r ? r->wind_loop : nullptr;
+    snd_activate = r ? r->activate : nullptr;
+}
+
 std::string base_name(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+object_list *const all_lists[] = {&world_list, &hostile_list, &projectile_list, &message_list, &item_list};
+
 }  // namespace
+
+void clear_all_lists() {
+    for (object_list *list : all_lists) {
+        for (int i = 0; i < list->capacity; i++) {
+            delete list->items[i];
+            list->items[i] = nullptr;
+        }
+        list->count = 0;
+    }
+}
 
 void empty_list(object_list *list) {
     for (int i = 0; i < list->count; i++) {
@@ -79,39 +121,15 @@ void EntityTest::SetUp() {
     headless::reset();
     open_display(640, 480);
     const resources &r = test_resources();
-    for (int i = 0; i < 8; i++) bmp_particle[i] = r.particle[i];
-    for (int i = 0; i < 4; i++) bmp_item[i] = r.item[i], bmp_boss[i] = r.boss[i];
-    for (int i = 0; i < 19; i++) bmp_enemy[i] = r.enemy[i];
-    ion_box = r.ion;
-    laser_box = r.laser;
-    beam_box = r.beam;
-    snd_shot = r.shot;
-    snd_shot2 = r.shot2;
-    snd_item = r.item_snd;
-    snd_explode = r.explode;
-    snd_explode2 = r.explode2;
-    snd_explode3 = r.explode3;
-    snd_wind = r.wind;
-    snd_wind_loop = r.wind_loop;
-    snd_activate = r.activate;
-    for (object_list *l : {&world_list, &hostile_list, &projectile_list, &message_list, &item_list})
-        empty_list(l);
+    set_resources(&r);
     for (Bitmap *b : bmp_particle) remove_particles_of(b);
-    if (!the_player) the_player = new player_type();
-    the_player->x = 0.2;
-    the_player->y = 1.0;
-    the_player->alive = 1;
-    the_player->health = 20;
-    the_player->shield = 0;
-    the_player->score = 0;
-    the_player->weapon = 1;
-    the_player->sprite = solid(12, 12);
-    add_object(&world_list, the_player);
-    level_number = 1;
+    clear_all_lists();
+    new_ship();
+    level_number = 4;
     level_end_time = 0;
     wind_stop_time = 0;
     camera_x = view_width * 0.5;
-    camera_y = 0.5;
+    camera_y = 1.0;
     headless::set_clock(10000);
     now = 10.0;
     frame_time = 0.01;
@@ -120,11 +138,22 @@ void EntityTest::SetUp() {
 
 void EntityTest::TearDown() {
     for (Bitmap *b : bmp_particle) remove_particles_of(b);
-    for (object_list *l : {&world_list, &hostile_list, &projectile_list, &message_list, &item_list})
-        empty_list(l);
-    Bitmap *ship = the_player->sprite;
-    the_player->sprite = nullptr;
-    destroy_bitmap(ship);
+    clear_all_lists();
+    the_player = ship_ = nullptr;
+    set_resources(nullptr);
+    level_number = 0;
+}
+
+void EntityTest::new_ship() {
+    ship_ = new player_type();
+    the_player = ship_;
+    add_object(&world_list, ship_);
+}
+
+void EntityTest::place_ship(double x, double y) {
+    ship_->sprite = bmp_ship;
+    ship_->path_x = ship_->x = x;
+    ship_->path_y = ship_->y = y;
 }
 
 void EntityTest::tick(double seconds) {
@@ -144,11 +173,11 @@ bool EntityTest::run(object_type *obj, int frames, double seconds) {
     return contains(*list, obj);
 }
 
-int EntityTest::sounds(const std::string &file, const std::string &op) {
-    int n = 0;
+std::vector<headless::SoundCall> EntityTest::plays_of(const std::string &file, const std::string &op) {
+    std::vector<headless::SoundCall> out;
     for (const auto &c : headless::sound_log())
-        if (c.op == op && base_name(c.name) == file) n++;
-    return n;
+        if (c.op == op && base_name(c.name) == file) out.push_back(c);
+    return out;
 }
 
 const headless::SoundCall *EntityTest::last_sound(const std::string &file, const std::string &op) {

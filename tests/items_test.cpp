@@ -1,20 +1,21 @@
 // Items, the drop roll and the nuke: what each pick-up does to the ship, the
 // weapon cap by level, labels, and a blast that lands once per nuke.
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
 #include "game/asteroid.h"
 #include "game/item.h"
 #include "game/nuke.h"
+#include "game/resources.h"
+#include "game/shell.h"
 #include "game/shot.h"
 #include "game/wave_script.h"
+#include "game/world.h"
 
 #include <cstring>
 
 namespace {
 
-using namespace ship_tests;
-
-struct ItemTest : ShipFixture {
+struct ItemTest : EntityTest {
     item_type *add_item(int kind, double x, double y) {
         item_type *item = new item_type();
         item->kind = kind;

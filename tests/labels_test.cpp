@@ -1,22 +1,21 @@
 // What messages and label items draw: text placed where the world position
 // maps to, fading with time (messages) or with the place in the view (labels).
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
 #include "game/item.h"
 #include "game/message.h"
 #include "game/wave_script.h"
+#include "game/world.h"
 #include "render/font.h"
 
 namespace {
 
-using namespace ship_tests;
-
 // Every printable code is a solid white 4 x 6 block.
-struct LabelTest : ShipFixture {
+struct LabelTest : EntityTest {
     Font block_font;
     Font *saved_font = nullptr;
     void SetUp() override {
-        ShipFixture::SetUp();
+        EntityTest::SetUp();
         static Bitmap *block = [] {
             Bitmap *b = create_bitmap(4, 6);
             for (int y = 0; y < 6; y++)
@@ -31,7 +30,7 @@ struct LabelTest : ShipFixture {
     }
     void TearDown() override {
         font = saved_font;
-        ShipFixture::TearDown();
+        EntityTest::TearDown();
     }
     static int red_at(int x, int y) { return (getpixel(back_buffer, x, y) >> 11) & 31; }
     static int lit_pixels() {

@@ -1,17 +1,16 @@
 // Floating messages and comets: drift, fade and leave.
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
 #include "game/comet.h"
 #include "game/message.h"
+#include "game/world.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-using namespace ship_tests;
-
-struct MessageTest : ShipFixture {};
+struct MessageTest : EntityTest {};
 
 TEST_F(MessageTest, FormatsItsTextAndFadesOutOverOneAndAHalfSeconds) {
     message_type *m = new message_type(0.4, 0.8, 0.1, -0.2, "%d points", 250);

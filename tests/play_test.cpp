@@ -1,5 +1,6 @@
-// The play frame: wave entries falling due, the debug overlay key, death and
-// restart at the checkpoint, screenshots, the heads-up display.
+// The play frame: the backdrop's tiling and scroll, the camera's limits, wave
+// entries falling due, the debug overlay key, death and restart at the
+// checkpoint, screenshots, the heads-up display.
 #include "game/item.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -56,6 +57,63 @@ struct PlayTest : ::testing::Test {
         play_frame();
     }
 };
+
+// The camera follows the ship's path but never shows beyond the world: its
+// centre stays half a screen inside the top and the bottom.
+TEST_F(PlayTest, CameraFollowsTheShipWithinHalfAScreenOfTheWorldEdges) {
+    struct Case {
+        double path_y, camera_y;
+    } cases[] = {{-0.3, 0.5}, {0.1, 0.5}, {0.5, 0.5}, {0.9, 0.9}, {1.2345, 1.2345},
+                 {1.5, 1.5}, {1.95, 1.5}, {2.4, 1.5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path_y);
+        the_player->path_y = c.path_y;
+        frame();
+        EXPECT_DOUBLE_EQ(camera_y, c.camera_y);
+    }
+}
+
+// A backdrop whose every pixel names its own position (x + W y, in 16 bits),
+// larger than the frame both ways like the real ones, so that both offsets
+// must wrap for the four blits to meet.
+Bitmap *numbered_backdrop(int w, int h) {
+    Bitmap *b = create_bitmap(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) putpixel(b, x, y, (x + w * y) & 0xFFFF);
+    return b;
+}
+
+// Frame pixel (x, y) shows backdrop pixel ((x + ox) mod W, (y + oy) mod H),
+// with ox from the scroll in screen widths and oy from the camera's height
+// above the top of the world; the scroll then grows at 0.075 screen widths
+// per second times the scroll speed of 3.
+TEST_F(PlayTest, BackdropTilesFromTheScrollAndCameraOffsets) {
+    const int W = 700, H = 500;
+    backdrop = numbered_backdrop(W, H);
+    headless::on_present(nullptr);
+    struct Case {
+        double scroll, camera_y;
+        int ox, oy;
+    } cases[] = {
+        {0.0, 0.5, 0, 0},         {0.2, 1.0, 128, 240},         {1.0, 1.5, 640, 480},
+        {0.73, 0.81, 467, 148},   {3.14159, 1.2345, 610, 352},  {5.0, 1.4999, 400, 479},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "scroll " << c.scroll << ", camera " << c.camera_y);
+        backdrop_scroll = c.scroll;
+        camera_y = the_player->path_y = c.camera_y;
+        frame(20);
+        EXPECT_NEAR(backdrop_scroll, c.scroll + 0.0045, 1e-12);
+        // Clear of the ship on the left and the text on the top and bottom lines.
+        int wrong = 0;
+        for (int y = 32; y < 448; y++)
+            for (int x = 64; x < 640; x++)
+                wrong += getpixel(back_buffer, x, y) != (((x + c.ox) % W + W * ((y + c.oy) % H)) & 0xFFFF);
+        EXPECT_EQ(wrong, 0);
+    }
+    destroy_bitmap(backdrop);
+    backdrop = nullptr;
+}
 
 TEST_F(PlayTest, EveryDueEntrySpawnsInTableOrderInOneFrame) {
     set_script({{0.0, 101}, {0.0, 107}, {0.004, 108}, {0.5, 109}});

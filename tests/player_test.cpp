@@ -1,16 +1,16 @@
 // The ship: volleys of each weapon level, cooldowns, movement and clamps,
 // the bob, the shield and death.
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
+#include "game/resources.h"
 #include "game/shot.h"
+#include "game/world.h"
 
 #include <cmath>
 
 namespace {
 
-using namespace ship_tests;
-
-struct PlayerTest : ShipFixture {
+struct PlayerTest : EntityTest {
     // Fires one volley from (0.5, 1.0) and returns its shots.
     std::vector<ion_fire *> fire_once() {
         place_ship(0.5, 1.0);

@@ -1,14 +1,14 @@
 // ion_fire: flight and culling, and the side rules of a hit.
-#include "ship_fixture.h"
+#include "tests/entity_fixture.h"
 
 #include "game/asteroid.h"
+#include "game/resources.h"
 #include "game/shot.h"
+#include "game/world.h"
 
 namespace {
 
-using namespace ship_tests;
-
-struct ShotTest : ShipFixture {
+struct ShotTest : EntityTest {
     // A hostile stand-in that records hits, at (x, y) in hostile_list.
     probe_type *add_probe(double x, double y) {
         probe_type *p = new probe_type();
