@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/enemy.h"
+#include "game/message.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/world.h"
