@@ -38,9 +38,7 @@ struct PlayTest : ::testing::Test {
         stream_enabled = 0;   // no stars or comets in the way
         next_comet_time = 1e9;
         now = headless::now_ms() / 1000.0;
-        fps_frames = 0;
-        fps_last_time = now;
-        fps_current = fps_max = 0;
+        restart_frame_rate(now);
     }
     // A script of the given (time, kind) records, then the sentinel.
     void set_script(const std::vector<std::pair<double, int>> &records) {
@@ -71,13 +69,13 @@ TEST_F(PlayTest, HoldingDTogglesTheOverlayOnce) {
     frame();
     frame();
     frame();
-    EXPECT_EQ(overlay_on, 1);
+    EXPECT_EQ(overlay_shown(), 1);
     headless::press(KEY_D, 0);
     frame();
-    EXPECT_EQ(overlay_on, 1);
+    EXPECT_EQ(overlay_shown(), 1);
     headless::press(KEY_D, 1);
     frame();
-    EXPECT_EQ(overlay_on, 0);
+    EXPECT_EQ(overlay_shown(), 0);
 }
 
 TEST_F(PlayTest, DeathRestartsHalfAScriptSecondBeforeTheCheckpoint) {
