@@ -64,6 +64,16 @@ TEST_F(PlayTest, EveryDueEntrySpawnsInTableOrderInOneFrame) {
     EXPECT_EQ(wave_index, 3);
 }
 
+TEST_F(PlayTest, EndRecordAsksTheMainLoopToEndAndTheFrameStopsThere) {
+    set_script({{0.0, 101}, {0.0, 0}, {0.0, 107}});
+    int presented = headless::presented_frames();
+    frame(20);
+    EXPECT_EQ(quit_requested, 1);
+    ASSERT_EQ(item_list.count, 1) << "nothing after the end record spawns";
+    EXPECT_EQ(static_cast<item_type *>(item_list.items[0])->kind, 101);
+    EXPECT_EQ(headless::presented_frames(), presented) << "the last frame is not shown";
+}
+
 TEST_F(PlayTest, HoldingDTogglesTheOverlayOnce) {
     headless::press(KEY_D, 1);
     frame();
