@@ -3,6 +3,7 @@
 
 #include "effects/sound_cues.h"
 #include "game/item.h"
+#include "game/message.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/world.h"

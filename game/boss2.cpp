@@ -6,6 +6,7 @@
 #include "effects/sound_cues.h"
 #include "game/boss_bar.h"
 #include "game/enemy.h"
+#include "game/message.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/world.h"

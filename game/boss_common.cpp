@@ -3,7 +3,8 @@
 #include "game/boss.h"
 
 #include "game/item.h"
-#include "game/play.h"
+#include "game/level.h"
+#include "game/message.h"
 #include "game/resources.h"
 #include "game/world.h"
 

@@ -5,8 +5,10 @@
 #include "effects/sound_cues.h"
 #include "game/boss.h"
 #include "game/item.h"
+#include "game/message.h"
 #include "game/player.h"
 #include "game/resources.h"
+#include "game/wave_format.h"
 #include "game/world.h"
 
 #include <cmath>
@@ -22,7 +24,7 @@ struct kind_values {
 };
 
 // Indexed by kind - 1; kinds 6 and 7 are asteroids and have no row.
-const kind_values kind_table[19] = {
+const kind_values kind_table[kind_last_ship] = {
     {20, 4.0, -0.6, 1, 2},      // 1
     {10, 1.0, -0.6, 0, 2},      // 2
     {50, 4.0, -0.3, 1, 2},      // 3
@@ -44,8 +46,6 @@ const kind_values kind_table[19] = {
     {50, 5.0, -0.3, 1, 2},      // 19
 };
 
-bool has_table_row(int kind) { return kind >= 1 && kind <= 19 && kind != 6 && kind != 7; }
-
 bool outside_cull_box(const enemy_type *e) {
     return e->base_x < cull_left || e->base_y < cull_top || e->base_y > cull_bottom ||
            e->base_x > cull_right;
@@ -66,7 +66,7 @@ enemy_type *make_enemy(int kind, double y, int pattern) {
     e->x = e->base_x;
     e->y = e->base_y;
     e->smooth = 1;
-    if (has_table_row(kind)) {
+    if (is_ship_kind(kind)) {
         const kind_values &k = kind_table[kind - 1];
         e->sprite = bmp_enemy[kind - 1];
         e->score = k.score;
@@ -79,12 +79,12 @@ enemy_type *make_enemy(int kind, double y, int pattern) {
         // not make firing sounds without shots.
         e->armed = 0;
     }
-    if (kind == 17) e->next_shot = now + 1.8;
-    if (kind == 18) {
+    if (kind == kind_beamer) e->next_shot = now + 1.8;
+    if (kind == kind_vertical_gunner) {
         e->smooth = 0;
         if (e->base_y < 1.0) e->angle = 0.5;   // faces the other way in the upper half
     }
-    if (kind == 19 && pattern > 4) e->vx = -0.6;
+    if (kind == kind_diagonal_gunner && pattern > 4) e->vx = -0.6;
     return e;
 }
 
@@ -93,19 +93,19 @@ void enemy_type::update() {
     base_y += frame_time * vy;
     steer_pattern(this);
 
-    if (kind == 9 && the_player)
+    if (kind == kind_turret && the_player)
         angle = std::atan2(the_player->y - y, the_player->x - x) / (2 * M_PI) + 0.5;
 
     if (outside_cull_box(this)) {
-        if (kind == 17) remove_beams_of(this);
+        if (kind == kind_beamer) remove_beams_of(this);
         remove_object(this);
         return;
     }
     x = base_x;
     y = base_y;
 
-    if (kind == 8) turn_and_charge(this);
-    if (kind == 3) {
+    if (kind == kind_charger) turn_and_charge(this);
+    if (kind == kind_wobbler) {
         double t = (now - born) * M_PI;
         x = base_x + 0.1 * std::cos(std::cos(t));
         y = base_y + 0.1 * std::sin(std::sin(t));
@@ -114,7 +114,7 @@ void enemy_type::update() {
     if (the_player && the_player->alive && base_x <= view_width + 0.1 && base_x >= -0.1 &&
         next_shot < now && armed)
         fire_volley(this);
-    if (kind == 15 && toggle == 0 && x < view_width * 0.35) fire_single_shot(this);
+    if (kind == kind_one_shot && toggle == 0 && x < view_width * 0.35) fire_single_shot(this);
 }
 
 void enemy_type::collide(object_type *other) {
@@ -124,7 +124,7 @@ void enemy_type::collide(object_type *other) {
 }
 
 void enemy_type::die(object_type *killer) {
-    if (kind == 17) remove_beams_of(this);
+    if (kind == kind_beamer) remove_beams_of(this);
     play_sample(snd_explode2, 255, pan_for(x), jitter_pitch(), 0);
     award_points(score, x, y, vx);
     if (killer) roll_item_drop(x, y, enemy_drop_chance);

@@ -8,6 +8,7 @@
 #include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
+#include "game/wave_format.h"
 #include "game/world.h"
 
 #include <cmath>
@@ -41,16 +42,16 @@ void launch_weapon(enemy_type *e) {
     double x = e->x, y = e->y;
     double a = std::atan2(the_player->y - y, the_player->x - x);
     switch (e->kind) {
-    case 1:
+    case kind_aimed_gunner:
         launch_aimed_shot(e, x, y, a + jitter(), 0.75, look(101, 0, 255, 255, 0, 255, 0));
         break;
-    case 3: {
+    case kind_wobbler: {
         shot_look l = look(102, 255, 0, 0, 255, 255, 0);
         launch_aimed_shot(e, x, y, a + 0.05 + jitter(), 0.75, l);
         launch_aimed_shot(e, x, y, a - 0.05 - jitter(), 0.75, l);
         break;
     }
-    case 4: {
+    case kind_twin_gunner: {
         shot_look l = look(103, 255, 0, 0, 255, 0, 255);
         double first = a - 0.05 - jitter();
         launch_aimed_shot(e, x + 0.025 * std::sin(a), y + 0.025 * std::cos(a), first, 0.75, l);
@@ -59,7 +60,7 @@ void launch_weapon(enemy_type *e) {
                           0.75, l);
         break;
     }
-    case 9: {
+    case kind_turret: {
         shot_look l = look(104, 255, 0, 0, 255, 255, 0);
         l.trail_life = 0.1;
         double s = 0.025 * std::sin(a), c = 0.025 * std::cos(a);
@@ -67,20 +68,20 @@ void launch_weapon(enemy_type *e) {
         launch_aimed_shot(e, x + s, y - c, a, 1.0, l);
         break;
     }
-    case 12: {
+    case kind_plasma_gunner: {
         shot_look l = look(105, 0, 255, 255, 0, 0, 255);
         l.size = 0.075;
         l.image = bmp_particle[1];
         launch_hostile_shot(e, x, y, -1.25, 0, l);
         break;
     }
-    case 14: {
+    case kind_forward_gunner: {
         shot_look l = look(106, 0, 0, 255, 0, 255, 255);
         launch_hostile_shot(e, x, y - 0.025, -1.25, 0, l);
         launch_hostile_shot(e, x, y + 0.025, -1.25, 0, l);
         break;
     }
-    case 16: {
+    case kind_ring_gunner: {
         shot_look l = look(108, 255, 255, 0, 255, 0, 0);
         l.trail_life = 0.05;
         for (int i = 0; i < 8; i++) {
@@ -89,12 +90,12 @@ void launch_weapon(enemy_type *e) {
         }
         break;
     }
-    case 17: fire_beam(e); break;
-    case 18:
+    case kind_beamer: fire_beam(e); break;
+    case kind_vertical_gunner:
         launch_hostile_shot(e, x, y, e->vx, y > 1.0 ? -0.75 : 0.75,
                             look(109, 0, 255, 0, 0, 255, 255));
         break;
-    case 19: {
+    case kind_diagonal_gunner: {
         shot_look l = look(110, 255, 0, 0, 255, 0, 255);
         double c = 0.75 * std::cos(M_PI / 4), s = 0.75 * std::sin(M_PI / 4);
         launch_hostile_shot(e, x, y, e->vx - c, -s, l);
@@ -107,16 +108,16 @@ void launch_weapon(enemy_type *e) {
 
 double cooldown(enemy_type *e) {
     switch (e->kind) {
-    case 1: return 1 + frand() * 0.5;
-    case 9: {
+    case kind_aimed_gunner: return 1 + frand() * 0.5;
+    case kind_turret: {
         double gap = e->toggle ? 0.6 : 0.2;
         e->toggle = !e->toggle;
         return gap;
     }
-    case 12: return 0.2 + frand() * 0.1;
-    case 14: return 1;
-    case 17: return 5;
-    case 18: return 0.4 + frand() * 0.2;
+    case kind_plasma_gunner: return 0.2 + frand() * 0.1;
+    case kind_forward_gunner: return 1;
+    case kind_beamer: return 5;
+    case kind_vertical_gunner: return 0.4 + frand() * 0.2;
     default: return 0.5 + frand() * 0.5;
     }
 }

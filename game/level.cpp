@@ -1,5 +1,5 @@
-// Levels: the spawner of wave entries, the start of a level, checkpoints,
-// the ship's restart values and the two level screens.
+// Levels: the per-level state, the spawner of wave entries, the start of a
+// level, checkpoints, the ship's restart values and the two level screens.
 #include "game/level.h"
 
 #include "effects/backdrop.h"
@@ -11,21 +11,38 @@
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/shell.h"
+#include "game/wave_format.h"
 #include "game/wave_script.h"
 #include "game/world.h"
 #include "render/font.h"
 
-#include <cstdlib>
-
+double level_clock = 0;
 double checkpoint_clock = 0;
+int wave_index = 0;
+double level_end_time = 0;
+double death_time = 0;
+Bitmap *backdrop = nullptr;
+
+void reset_level_state() {
+    checkpoint_clock = 0;
+    level_end_time = 0;
+    rewind_level(0);
+}
+
+void rewind_level(double clock) {
+    level_clock = clock;
+    death_time = 0;
+    wave_index = 0;
+    while (wave_table && wave_table[wave_index].time < level_clock) wave_index++;
+}
 
 static void spawn_item(const WaveEntry &entry, int kind) {
-    if (kind == 100 && the_player->alive) {
+    if (kind == kind_checkpoint && the_player->alive) {
         saved_score = the_player->score;
         checkpoint_clock = level_clock;
     }
     item_type *item;
-    if (kind == 102 || (kind >= 104 && kind <= 106)) {
+    if (kind == kind_health || kind == kind_weapon || kind == kind_shield || kind == kind_nuke) {
         item = release_item(kind, cull_right, entry.y);
     } else {
         // Markers drift with the script's scroll and make no sound.
@@ -40,19 +57,31 @@ static void spawn_item(const WaveEntry &entry, int kind) {
     item->text_index = entry.param;
 }
 
-void spawn_wave_entry(const WaveEntry &entry) {
+int spawn_wave_entry(const WaveEntry &entry) {
     int kind = int(entry.kind);
-    if (kind == 0) exit(0);
-    if (kind >= 1 && kind <= 99 && kind != 6 && kind != 7) {
-        add_object(&hostile_list, make_enemy(kind, entry.y, int(entry.param)));
-    } else if (kind == 6 || kind == 7) {
+    if (kind == kind_end) {
+        quit_requested = 1;
+        return 0;
+    }
+    if (kind == kind_asteroids || kind == kind_small_asteroids) {
         spawn_asteroid_group(kind, int(entry.param));
-    } else if (kind >= 100 && kind <= 199) {
+    } else if (kind >= kind_first_ship && kind <= kind_last_enemy) {
+        add_object(&hostile_list, make_enemy(kind, entry.y, int(entry.param)));
+    } else if (kind >= kind_checkpoint && kind <= kind_last_item) {
         spawn_item(entry, kind);
-    } else if (kind == 201) {
+    } else if (kind == kind_boss) {
         if (level_number == 2) add_object(&hostile_list, new boss2_type());
         else add_object(&hostile_list, new boss1_type());
     }
+    return 1;
+}
+
+int spawn_due_entries() {
+    while (wave_table && wave_table[wave_index].time < level_clock) {
+        if (!spawn_wave_entry(wave_table[wave_index])) return 0;
+        wave_index++;
+    }
+    return 1;
 }
 
 void empty_lists() {
@@ -119,14 +148,7 @@ void start_level() {
     wait_seconds(1.0);
     fade_screen(FADE_OUT, 0.25);
     clear_frame();
-
-    wave_index = 0;
-    checkpoint_clock = 0;
-    level_clock = 0;
-    while (wave_table[wave_index].time < 0) wave_index++;
-    level_end_time = 0;
-    death_time = 0;
-
+    reset_level_state();
     empty_lists();
     restart_player(0);
     for (int i = 0; i < 100; i++) {

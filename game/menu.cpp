@@ -12,6 +12,12 @@ int menu_selection = 0;
 double menu_down_time = 0, menu_up_time = 0;
 int confirm_was_down = 0;
 
+void reset_menu() {
+    menu_selection = 0;
+    menu_down_time = menu_up_time = 0;
+    confirm_was_down = 0;
+}
+
 static const char *const help_texts[] = {
     "Controls",
     "Arrow keys move player",

@@ -5,6 +5,8 @@ extern int menu_selection;
 extern double menu_down_time, menu_up_time;
 extern int confirm_was_down;
 
+// The selection and key memory back to their start values.
+void reset_menu();
 void menu_frame();
 // Shows one help text; 1 if a character is waiting when it returns.
 int show_help_line(const char *text);

@@ -1,6 +1,8 @@
-// Floating text: drifts on its own velocity and fades out over 1.5 s.
+// Floating text: drifts on its own velocity and fades out over 1.5 s. Points
+// are awarded with such a text.
 #include "game/message.h"
 
+#include "game/player.h"
 #include "game/world.h"
 #include "render/font.h"
 
@@ -30,4 +32,11 @@ void message_type::update() {
     // Left end at x, vertically centred on y.
     draw_text(back_buffer, font, screen_x_of(x), screen_y_of(y) - font->line_height / 2, 255, 255,
               255, alpha, "%s", text);
+}
+
+void award_points(int points, double x, double y, double vx) {
+    the_player->score += points;
+    double vy = frand() * 0.05;
+    double mvx = vx + frand() * 0.05;
+    add_object(&message_list, new message_type(x, y, mvx, vy, "%d", points));
 }

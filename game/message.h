@@ -1,4 +1,4 @@
-// Floating text such as the points of a kill.
+// Floating text such as the points of a kill, and the awarding of points.
 #pragma once
 
 #include "game/object.h"
@@ -13,3 +13,7 @@ struct message_type : object_type {
         __attribute__((format(printf, 6, 7)));
     void update() override;
 };
+
+// Adds `points` to the ship's score and floats them up from (x, y), drifting
+// at about `vx`.
+void award_points(int points, double x, double y, double vx);

@@ -1,7 +1,5 @@
 #include "game/object.h"
 
-#include "game/message.h"
-#include "game/player.h"
 #include "game/world.h"
 
 #include <algorithm>
@@ -106,11 +104,4 @@ void draw_and_update(object_list *list) {
         if (list->items[i]) list->items[i]->draw();
         if (list->items[i]) list->items[i]->update();
     }
-}
-
-void award_points(int points, double x, double y, double vx) {
-    the_player->score += points;
-    double vy = frand() * 0.05;
-    double mvx = vx + frand() * 0.05;
-    add_object(&message_list, new message_type(x, y, mvx, vy, "%d", points));
 }

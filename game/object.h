@@ -1,5 +1,5 @@
 // The entity model: the base class of everything that moves in a level, the
-// five object lists that own the objects, collisions and points.
+// five object lists that own the objects, and collisions.
 #pragma once
 
 #include "render/engine.h"
@@ -45,4 +45,3 @@ void collide_lists(object_list *a, object_list *b);
 void run_collision_passes();
 // Draws, then updates, every object of a list, re-reading `count` each step.
 void draw_and_update(object_list *list);
-void award_points(int points, double x, double y, double vx);

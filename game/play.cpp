@@ -11,24 +11,31 @@
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/shell.h"
-#include "game/wave_script.h"
 #include "game/world.h"
 #include "render/font.h"
 
 #include <cmath>
 #include <cstdio>
 
-double level_clock = 0;
-double level_end_time = 0;
-double death_time = 0;
-Bitmap *backdrop = nullptr;
-double backdrop_scroll = 0;
 double scroll_speed = 3.0;
 int stream_enabled = 1;
-double last_star_time = 0, next_comet_time = 0;
-int overlay_on = 0, overlay_key_was_down = 0;
-int fps_frames = 0;
-double fps_last_time = 0, fps_current = 0, fps_max = 0;
+double next_comet_time = 0;
+
+// What the frame keeps from one frame to the next; it runs on across levels
+// and restarts.
+static double backdrop_scroll = 0;   // screen widths
+static double last_star_time = 0;
+static int overlay_on = 0, overlay_key_was_down = 0;
+static int fps_frames = 0;   // since the last measurement
+static double fps_last_time = 0, fps_current = 0, fps_max = 0;
+
+int overlay_shown() { return overlay_on; }
+
+void restart_frame_rate(double start) {
+    fps_frames = 0;
+    fps_last_time = start;
+    fps_current = fps_max = 0;
+}
 
 static void draw_backdrop() {
     if (!backdrop) {
@@ -51,14 +58,6 @@ static void complete_level() {
     wait_seconds(1.0);
     level_number += 1;
     start_level();
-    level_end_time = 0;
-}
-
-void spawn_due_entries() {
-    while (wave_table && wave_table[wave_index].time < level_clock) {
-        spawn_wave_entry(wave_table[wave_index]);
-        wave_index++;
-    }
 }
 
 static void feed_stars_and_comets() {
@@ -121,10 +120,7 @@ static void restart_if_dead() {
     if (the_player->alive) return;
     if (death_time == 0) death_time = now;
     if (death_time + 2.5 < now) {
-        level_clock = checkpoint_clock - 0.5;
-        wave_index = 0;
-        death_time = 0;
-        while (wave_table && wave_table[wave_index].time < level_clock) wave_index++;
+        rewind_level(checkpoint_clock - 0.5);
         empty_lists();
         restart_player(0);
         show_entering_level();
@@ -134,7 +130,8 @@ static void restart_if_dead() {
     }
 }
 
-void take_screenshot() {
+// Writes the frame to the first free "screen%02d.bmp" (01..99; 99 is reused).
+static void take_screenshot() {
     char name[32];
     for (int n = 1; n <= 99; n++) {
         snprintf(name, sizeof name, "screen%02d.bmp", n);
@@ -149,7 +146,8 @@ void play_frame() {
     level_clock += frame_time * 0.5;
     if (level_end_time != 0 && level_end_time < now) complete_level();
 
-    spawn_due_entries();
+    // The end record ends the program: this frame is neither drawn on nor shown.
+    if (!spawn_due_entries()) return;
 
     camera_y = the_player->path_y;
     if (camera_y < 0.5) camera_y = 0.5;

@@ -20,7 +20,14 @@ void stop_tune();
 
 // Scans the arguments for "-warp N".
 void parse_command_line(int argc, char **argv);
-// The whole start-up, then the main loop; returns the exit status.
+// The shell, the menu and the level back to the values the program starts
+// with. The play frame's running values (frame rate, scroll, stars, comets)
+// carry on, as they do across levels.
+void reset_game_state();
+// The start-up in its fixed order: state, display, audio, sounds, font, the
+// command line, pictures, the ship, a warped level, the tune, the camera.
+void start_up(int argc, char **argv);
+// The start-up, then the main loop; returns the exit status.
 int game_main(int argc, char **argv);
 void run_main_loop();
 // What the main loop remembers before its first turn.

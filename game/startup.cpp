@@ -93,7 +93,19 @@ void run_main_loop() {
     while (!quit_requested) main_loop_turn();
 }
 
-int game_main(int argc, char **argv) {
+void reset_game_state() {
+    level_number = 0;
+    menu_active = 1;
+    screen_changed = 1;
+    quit_requested = 0;
+    wind_stop_time = 0;
+    saved_score = 0;
+    reset_menu();
+    reset_level_state();
+}
+
+void start_up(int argc, char **argv) {
+    reset_game_state();
     open_display(screen_width, screen_height);
     open_audio();
     load_sounds();
@@ -101,13 +113,20 @@ int game_main(int argc, char **argv) {
     parse_command_line(argc, argv);
     load_pictures();
 
-    the_player = new player_type();
+    // One ship for the whole process, also when the start-up runs again.
+    if (!the_player) the_player = new player_type();
     the_player->score = saved_score;
+    the_player->weapon = 1;
+    the_player->shield = 0;
 
     if (!menu_active && level_number != 0) start_level();
     play_tune(nullptr);
     camera_x = view_width * 0.5;
     camera_y = 0.5;
+}
+
+int game_main(int argc, char **argv) {
+    start_up(argc, argv);
     run_main_loop();
     return 0;
 }

@@ -20,7 +20,7 @@ int next_wave_record(WaveCursor &c, WaveRecord &r) {
     if (r.kind < 0) return 0;
     if (r.delay == wave_terminator && r.y == wave_terminator && r.kind == wave_terminator)
         return 0;
-    if (r.kind == wave_text_kind) {
+    if (r.kind == kind_text) {
         // The text runs to its zero byte, which is consumed, or to the end.
         r.text = c.data + c.pos;
         while (c.pos < c.size && c.data[c.pos] != 0) c.pos++;

@@ -1,8 +1,6 @@
 // The level's wave script: reads "wave%d.dat" into wave_table and wave_texts.
 #include "game/wave_script.h"
 
-#include "game/level.h"
-#include "game/play.h"
 #include "game/shell.h"
 #include "game/wave_format.h"
 
@@ -11,7 +9,6 @@
 #include <vector>
 
 WaveEntry *wave_table = nullptr;
-int wave_index = 0;
 char *wave_texts[max_wave_texts];
 int wave_text_count = 0;
 
@@ -58,7 +55,7 @@ int decode_wave_script(const unsigned char *data, long size) {
         e.time = t;
         e.y = record.y * wave_y_step;
         e.kind = record.kind;
-        if (record.kind == wave_text_kind) {
+        if (record.kind == kind_text) {
             // The text table is full: the script ends here, as at the record limit.
             if (wave_text_count == max_wave_texts) break;
             e.param = wave_text_count;
@@ -73,10 +70,6 @@ int decode_wave_script(const unsigned char *data, long size) {
 }
 
 void load_wave_script() {
-    wave_index = 0;
-    checkpoint_clock = 0;
-    level_clock = 0;
-
     char name[32];
     snprintf(name, sizeof name, "wave%d.dat", level_number);
     std::vector<unsigned char> data;

@@ -13,12 +13,10 @@ const int max_wave_texts = 256;
 const int max_wave_text_length = 1024;   // including the terminating zero
 
 extern WaveEntry *wave_table;   // records, then a sentinel at time 1e10
-extern int wave_index;          // the next entry to spawn
 extern char *wave_texts[max_wave_texts];
 extern int wave_text_count;
 
-// Reads "wave%d.dat" of level_number, replacing the previous script; also
-// resets wave_index, checkpoint_clock and level_clock.
+// Reads "wave%d.dat" of level_number, replacing the previous script.
 void load_wave_script();
 // Decodes a script from memory (the file reader and the tools share it).
 // Returns the number of records stored.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace autopilot {
@@ -320,6 +321,8 @@ void play_turn(Run &run) {
     }
     steer();
     main_loop_turn();
+    // Where the game's main loop would end, and the program with status 0.
+    if (quit_requested) exit(0);
 
     if (level_number != level_before) {
         if (!run.levels.empty() && run.levels.back().level == level_before) {

@@ -44,7 +44,9 @@ struct Run {
 };
 
 // One turn of the main loop under the autopilot: steer, run the turn, then
-// update the run's records (a new level opens a new record).
+// update the run's records (a new level opens a new record). A turn that
+// asks the game to end (the end record, the quit key) ends the program with
+// status 0, as the main loop does.
 void play_turn(Run &run);
 
 // Starts level `n` at once, as the title menu's W + digit does.

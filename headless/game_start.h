@@ -6,9 +6,10 @@
 
 namespace headless {
 
-// In `dir`: puts the shell back to its start values, opens the display and
-// audio, loads sounds, font and pictures, readies the ship and the camera,
-// and prepares the main loop. The title menu is what the next turn shows.
+// In `dir`: the game's own start-up with no arguments (start values, display
+// and audio, sounds, font and pictures, the ship, the title tune, the
+// camera), then what the main loop remembers before its first turn. The
+// title menu is what the next turn shows.
 void start_game_in(const std::string &dir);
 
 }  // namespace headless

@@ -5,7 +5,7 @@
 #include "game/boss.h"
 #include "game/enemy.h"
 #include "game/item.h"
-#include "game/play.h"
+#include "game/level.h"
 #include "game/player.h"
 #include "game/resources.h"
 #include "game/shot.h"

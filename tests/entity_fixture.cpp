@@ -1,7 +1,9 @@
 #include "tests/entity_fixture.h"
 
 #include "effects/particles.h"
+#include "game/level.h"
 #include "game/play.h"
+#include "game/player.h"
 #include "game/resources.h"
 #include "game/shell.h"
 #include "game/world.h"

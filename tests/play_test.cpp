@@ -39,9 +39,7 @@ struct PlayTest : ::testing::Test {
         stream_enabled = 0;   // no stars or comets in the way
         next_comet_time = 1e9;
         now = headless::now_ms() / 1000.0;
-        fps_frames = 0;
-        fps_last_time = now;
-        fps_current = fps_max = 0;
+        restart_frame_rate(now);
     }
     // A script of the given (time, kind) records, then the sentinel.
     void set_script(const std::vector<std::pair<double, int>> &records) {
@@ -124,18 +122,28 @@ TEST_F(PlayTest, EveryDueEntrySpawnsInTableOrderInOneFrame) {
     EXPECT_EQ(wave_index, 3);
 }
 
+TEST_F(PlayTest, EndRecordAsksTheMainLoopToEndAndTheFrameStopsThere) {
+    set_script({{0.0, 101}, {0.0, 0}, {0.0, 107}});
+    int presented = headless::presented_frames();
+    frame(20);
+    EXPECT_EQ(quit_requested, 1);
+    ASSERT_EQ(item_list.count, 1) << "nothing after the end record spawns";
+    EXPECT_EQ(static_cast<item_type *>(item_list.items[0])->kind, 101);
+    EXPECT_EQ(headless::presented_frames(), presented) << "the last frame is not shown";
+}
+
 TEST_F(PlayTest, HoldingDTogglesTheOverlayOnce) {
     headless::press(KEY_D, 1);
     frame();
     frame();
     frame();
-    EXPECT_EQ(overlay_on, 1);
+    EXPECT_EQ(overlay_shown(), 1);
     headless::press(KEY_D, 0);
     frame();
-    EXPECT_EQ(overlay_on, 1);
+    EXPECT_EQ(overlay_shown(), 1);
     headless::press(KEY_D, 1);
     frame();
-    EXPECT_EQ(overlay_on, 0);
+    EXPECT_EQ(overlay_shown(), 0);
 }
 
 TEST_F(PlayTest, DeathRestartsHalfAScriptSecondBeforeTheCheckpoint) {

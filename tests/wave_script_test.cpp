@@ -147,11 +147,16 @@ struct WaveLoadTest : ::testing::Test {
         EXPECT_EQ(chdir(old_dir.c_str()), 0);
         rmdir(dir.c_str());
     }
+    // As a level start reads its script: the script, then the level's clocks.
+    void load_level_script() {
+        load_wave_script();
+        reset_level_state();
+    }
 };
 
 TEST_F(WaveLoadTest, MissingScriptIsAnEmptyLevelAndResetsTheClocks) {
     level_number = 3;
-    load_wave_script();
+    load_level_script();
     EXPECT_EQ(wave_table[0].time, 1e10);
     EXPECT_EQ(wave_text_count, 0);
     EXPECT_EQ(wave_index, 0);
@@ -167,7 +172,7 @@ TEST_F(WaveLoadTest, ReadsTheScriptOfTheLevelNumberInBinary) {
     ASSERT_NE(f, nullptr);
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
-    load_wave_script();
+    load_level_script();
     EXPECT_DOUBLE_EQ(wave_table[0].time, 0.65);
     EXPECT_DOUBLE_EQ(wave_table[0].y, 0.5);
     EXPECT_EQ(wave_table[0].kind, 201);

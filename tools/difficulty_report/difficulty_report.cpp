@@ -10,8 +10,8 @@
 // omniscient one: by default it sees 0.3 s ahead and holds each stick choice
 // for 0.15 s (--lookahead 0.8 --reaction 0 gives the test's pilot).
 #include "game/enemy.h"
+#include "game/level.h"
 #include "game/object.h"
-#include "game/play.h"
 #include "game/player.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"

@@ -160,7 +160,7 @@ void Parser::parse_line(const std::string &text, int line) {
         report(script, file, line, true, "unknown kind '%s'", tokens[2].text.c_str());
         return;
     }
-    if (r.kind >= 20 && r.kind <= 99) {
+    if (r.kind > kind_last_ship && r.kind <= kind_last_enemy) {
         report(script, file, line, true, "kind %d is an enemy without a picture; it never shows or collides",
                r.kind);
         return;
@@ -196,8 +196,7 @@ void Parser::parse_line(const std::string &text, int line) {
         }
         r.param = int(p);
     }
-    bool enemy = (r.kind >= 1 && r.kind <= 5) || (r.kind >= 8 && r.kind <= 19);
-    if (enemy && r.param > max_pattern)
+    if (is_ship_kind(r.kind) && r.param > max_pattern)
         report(script, file, line, false, "pattern %d is not one of 1 to %d; the enemy flies straight",
                r.param, max_pattern);
     if ((r.kind == kind_asteroids || r.kind == kind_small_asteroids) && r.param == 0)

@@ -10,14 +10,17 @@ struct KindName {
     const char *name;
 };
 
+// Ships go by the number of their picture.
 const KindName kind_names[] = {
-    {0, "end"},        {1, "enemy1"},       {2, "enemy2"},      {3, "enemy3"},
-    {4, "enemy4"},     {5, "enemy5"},       {6, "asteroids"},   {7, "small_asteroids"},
-    {8, "enemy8"},     {9, "enemy9"},       {10, "enemy10"},    {11, "enemy11"},
-    {12, "enemy12"},   {13, "enemy13"},     {14, "enemy14"},    {15, "enemy15"},
-    {16, "enemy16"},   {17, "enemy17"},     {18, "enemy18"},    {19, "enemy19"},
-    {100, "checkpoint"}, {102, "health"},   {103, "text"},      {104, "weapon"},
-    {105, "shield"},   {106, "nuke"},       {200, "wait"},      {201, "boss"},
+    {kind_end, "end"},      {1, "enemy1"},   {2, "enemy2"},   {3, "enemy3"},
+    {4, "enemy4"},          {5, "enemy5"},   {kind_asteroids, "asteroids"},
+    {kind_small_asteroids, "small_asteroids"},
+    {8, "enemy8"},          {9, "enemy9"},   {10, "enemy10"}, {11, "enemy11"},
+    {12, "enemy12"},        {13, "enemy13"}, {14, "enemy14"}, {15, "enemy15"},
+    {16, "enemy16"},        {17, "enemy17"}, {18, "enemy18"}, {19, "enemy19"},
+    {kind_checkpoint, "checkpoint"}, {kind_health, "health"}, {kind_text, "text"},
+    {kind_weapon, "weapon"}, {kind_shield, "shield"}, {kind_nuke, "nuke"},
+    {kind_wait, "wait"},    {kind_boss, "boss"},
 };
 
 }  // namespace

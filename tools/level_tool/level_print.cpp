@@ -30,7 +30,7 @@ std::string quoted(const unsigned char *text, long length) {
 
 // The parameter of kinds that have no use for it is left out when it is 0.
 bool param_matters(int kind) {
-    return (kind >= 1 && kind <= 19);
+    return kind >= kind_first_ship && kind <= kind_last_ship;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ std::string print_wave_script(const unsigned char *data, long size,
         snprintf(line, sizeof line, "+%-6.2f %5.2f  %-16s", r.delay * wave_time_step,
                  r.y * wave_y_step, name ? name : number);
         out += line;
-        if (r.kind == wave_text_kind) {
+        if (r.kind == kind_text) {
             out += quoted(r.text, r.text_length);
             // Its zero byte was consumed unless the data ended first.
             if ((r.text - data) + r.text_length == cursor.pos)

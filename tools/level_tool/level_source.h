@@ -15,15 +15,14 @@
 //          the escapes \" \\ \n and \xHH.
 #pragma once
 
+#include "game/wave_format.h"
+
 #include <string>
 #include <vector>
 
 const int max_script_records = 8191;   // the game keeps this many
 const int max_script_texts = 256;
 const int max_script_text_length = 1023;   // bytes before the zero byte
-
-const int kind_end = 0, kind_asteroids = 6, kind_small_asteroids = 7;
-const int kind_checkpoint = 100, kind_text = 103, kind_wait = 200, kind_boss = 201;
 
 struct LevelRecord {
     int delay, y, kind, param;
