@@ -20,10 +20,10 @@
 double scroll_speed = 3.0;
 int stream_enabled = 1;
 double next_comet_time = 0;
+double backdrop_scroll = 0;
 
 // What the frame keeps from one frame to the next; it runs on across levels
 // and restarts.
-static double backdrop_scroll = 0;   // screen widths
 static double last_star_time = 0;
 static int overlay_on = 0, overlay_key_was_down = 0;
 static int fps_frames = 0;   // since the last measurement
