@@ -2,11 +2,11 @@
 // depths, the texture pixels and sizes, picture loading and the software
 // blend that paints backdrops.
 #include "fake_platform.h"
-#include "bmp_corpus.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/window.h"
 #include "render/blit.h"
+#include "tests/bmp_corpus.h"
 
 #include <gtest/gtest.h>
 
