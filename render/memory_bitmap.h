@@ -165,10 +165,11 @@ void blit(engine::Bitmap *src, engine::Bitmap *dst, int sx, int sy, int dx, int 
     });
 }
 
-// Reads a BMP file with the game's reader into a bitmap of `depth`, its
-// colours narrowed the binding's way. When `palette` is given, the file's
-// palette entries go there, four bytes each: red, green, blue and a fourth
-// left alone. Null when the file cannot be read or decoded.
+// Reads a BMP file with the game's reader into a bitmap of `depth` made by
+// the binding's create_bitmap_ex, its colours narrowed the binding's way.
+// When `palette` is given, the file's palette entries go there, four bytes
+// each: red, green, blue and a fourth left alone. Null when the file cannot
+// be read or decoded.
 template <typename Formats>
 engine::Bitmap *load_bmp(const char *name, void *palette, int depth) {
     std::vector<uint8_t> bytes;
@@ -179,7 +180,7 @@ engine::Bitmap *load_bmp(const char *name, void *palette, int depth) {
         unsigned char *entries = static_cast<unsigned char *>(palette);
         for (int i = 0; i < picture.palette_size; i++) memcpy(entries + i * 4, picture.palette[i], 3);
     }
-    engine::Bitmap *b = create<Formats>(depth, picture.w, picture.h);
+    engine::Bitmap *b = engine::create_bitmap_ex(depth, picture.w, picture.h);
     if (!b) return nullptr;
     // The decoded rows are red, green, blue bytes: a three-byte layout.
     using rgb_bytes = pixel::three_byte_layout<0, 16>;

@@ -152,6 +152,7 @@ TEST_F(GlBitmap, LoadedPicturesComeAtTheDisplayDepthWithTheirPalette) {
         memset(palette, 0xEE, sizeof palette);
         Owned b(load_bmp(name, palette));
         ASSERT_NE(b.b, nullptr);
+        EXPECT_NE(gl::extra_of(b.b), nullptr) << "a picture is this build's bitmap, with its texture record";
         EXPECT_EQ(b.b->depth, depth);
         uint8_t r, g, bl;
         bmp_corpus::palette_entry(3, &bl, &g, &r);
