@@ -1,4 +1,4 @@
-// The memory bitmaps both software-free bindings share, through the headless
+// The memory bitmaps the headless and OpenGL bindings share, through the headless
 // binding and through formats that narrow by scaling as shooter-gl does:
 // creation, clipping, conversions between depths, the hue conversion and
 // pictures loaded through the BMP reader.
