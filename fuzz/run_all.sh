@@ -58,10 +58,10 @@ for p in ship particle menu; do
         BMP3:"$corpus/bmp_fuzz/${p}_rle.bmp"
     /usr/bin/convert "$data/$p.bmp" -resize 7x5! -type TrueColorAlpha BMP3:"$corpus/bmp_fuzz/${p}_32.bmp"
 done
-mkdir -p "$corpus/gl_bmp_reader_fuzz"
-cp "$corpus"/bmp_fuzz/* "$corpus/gl_bmp_reader_fuzz/"
-seed gl_wav_reader_fuzz wav
-find "$data" -maxdepth 1 -name '*.wav' -size -64k -exec cp {} "$corpus/gl_wav_reader_fuzz/" \;
+mkdir -p "$corpus/bmp_reader_fuzz"
+cp "$corpus"/bmp_fuzz/* "$corpus/bmp_reader_fuzz/"
+seed wav_reader_fuzz wav
+find "$data" -maxdepth 1 -name '*.wav' -size -64k -exec cp {} "$corpus/wav_reader_fuzz/" \;
 
 status=0
 for t in $targets; do

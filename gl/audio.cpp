@@ -3,7 +3,7 @@
 // music, summed into the output in the audio callback.
 #include "gl/audio.h"
 
-#include "gl/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "gl/music.h"
 #include "gl/platform.h"
 

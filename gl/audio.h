@@ -4,7 +4,7 @@
 // hundredths of a decibel, frequency in Hz) and applied as gains.
 #pragma once
 
-#include "gl/wav_reader.h"
+#include "formats/wav_reader.h"
 #include "render/engine.h"
 
 #include <cstdint>

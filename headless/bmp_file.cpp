@@ -1,5 +1,6 @@
-// BMP loading and saving for the headless binding: uncompressed 8-, 24- and
-// 32-bit pictures, enough for the game's own data and screenshots.
+// BMP files of the headless binding: pictures load through the game's BMP
+// reader; screenshots are saved as uncompressed 24-bit files.
+#include "headless/bitmap.h"
 #include "render/engine.h"
 
 #include <cstdint>
@@ -8,64 +9,8 @@
 
 namespace engine {
 
-extern int display_depth;
-
-namespace {
-
-uint32_t u32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t u16(const unsigned char *p) { return uint16_t(p[0] | p[1] << 8); }
-
-std::vector<unsigned char> read_file(const char *name) {
-    std::vector<unsigned char> data;
-    FILE *f = fopen(name, "rb");
-    if (!f) return data;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    fclose(f);
-    return data;
-}
-
-}  // namespace
-
-Bitmap *load_bmp(const char *name, void *) {
-    std::vector<unsigned char> d = read_file(name);
-    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return nullptr;
-    uint32_t offset = u32(&d[10]), header = u32(&d[14]);
-    if (header < 40 || 14 + size_t(header) > d.size()) return nullptr;
-    int32_t w = int32_t(u32(&d[18])), h = int32_t(u32(&d[22]));
-    int bits = u16(&d[28]);
-    uint32_t compression = u32(&d[30]);
-    if (compression != 0 || w <= 0 || h == 0 || w > 16384 || h > 16384 || h < -16384) return nullptr;
-    if (bits != 8 && bits != 24 && bits != 32) return nullptr;
-    bool top_down = h < 0;
-    if (top_down) h = -h;
-    size_t row = (size_t(w) * bits / 8 + 3) & ~size_t(3);
-    if (offset > d.size() || row * h > d.size() - offset) return nullptr;
-    uint32_t palette[256] = {0};
-    if (bits == 8) {
-        uint32_t colours = u32(&d[46]);
-        if (colours == 0 || colours > 256) colours = 256;
-        size_t pal = 14 + header;
-        for (uint32_t i = 0; i < colours && pal + 4 * i + 4 <= d.size(); i++)
-            palette[i] = d[pal + 4 * i] | d[pal + 4 * i + 1] << 8 | d[pal + 4 * i + 2] << 16;
-    }
-    Bitmap *b = create_bitmap_ex(32, w, h);
-    if (!b) return nullptr;
-    for (int y = 0; y < h; y++) {
-        const unsigned char *src = &d[offset + row * (top_down ? y : h - 1 - y)];
-        for (int x = 0; x < w; x++) {
-            uint32_t c;
-            if (bits == 8) c = palette[src[x]];
-            else c = src[x * (bits / 8)] | src[x * (bits / 8) + 1] << 8 | src[x * (bits / 8) + 2] << 16;
-            putpixel(b, x, y, int(c));
-        }
-    }
-    if (display_depth == 32) return b;
-    Bitmap *converted = create_bitmap(w, h);
-    blit(b, converted, 0, 0, 0, 0, w, h);
-    destroy_bitmap(b);
-    return converted;
+Bitmap *load_bmp(const char *name, void *palette) {
+    return memory_bitmap::load_bmp<headless::pixel_formats>(name, palette, headless::display_depth);
 }
 
 int save_bmp(const char *name, Bitmap *bmp, void *) {

@@ -1,6 +1,7 @@
 // The headless binding: no display, no sound device. Time is a virtual clock
 // the tests drive, keys and characters are scripted, and sound and music
 // calls are logged so that tests can check what the game played.
+#include "headless/bitmap.h"
 #include "headless/headless.h"
 #include "render/engine.h"
 
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace engine {
-
-extern int display_depth;
 
 struct Sample { std::string name; };
 struct Tune { std::string name; };
@@ -113,7 +112,7 @@ void on_present(void (*hook)()) { present_hook = hook; }
 namespace engine {
 
 void open_display(int width, int height) {
-    display_depth = 16;
+    headless::display_depth = 16;
     if (!screen) screen = create_bitmap(width, height);
     if (!back_buffer) back_buffer = create_bitmap(width, height);
     if (!back_buffer) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);

@@ -16,6 +16,6 @@ const char *check_wave_script(const uint8_t *data, size_t size);
 // inside the sheet and the line height be the tallest glyph's.
 const char *check_font_sheet(const uint8_t *data, size_t size);
 
-// BMP decoding. The OpenGL build's reader from memory is not there yet, so
-// this writes the bytes to a scratch file for the headless load_bmp.
+// BMP loading: the bytes go through a scratch file to the headless load_bmp,
+// which decodes them with the BMP reader; a picture it gives has pixels.
 const char *check_bmp(const uint8_t *data, size_t size);

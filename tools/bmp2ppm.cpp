@@ -1,6 +1,6 @@
 // bmp2ppm: decodes a BMP file with the game's own reader and writes it as a
 // binary PPM, or prints why the reader refused it and exits 1.
-#include "gl/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <cstdio>
 

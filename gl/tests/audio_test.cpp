@@ -2,7 +2,7 @@
 // its eight rotating voices, the mix itself, and the WAVE reader.
 #include "fake_platform.h"
 #include "gl/audio.h"
-#include "gl/wav_reader.h"
+#include "formats/wav_reader.h"
 
 #include <gtest/gtest.h>
 

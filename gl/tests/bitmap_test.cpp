@@ -2,10 +2,10 @@
 // depths, the texture pixels and sizes, picture loading and the software
 // blend that paints backdrops.
 #include "fake_platform.h"
-#include "bmp_corpus.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/window.h"
+#include "tests/bmp_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,7 @@ TEST_F(GlBitmap, LoadedPicturesComeAtTheDisplayDepthWithTheirPalette) {
         memset(palette, 0xEE, sizeof palette);
         Owned b(load_bmp(name, palette));
         ASSERT_NE(b.b, nullptr);
+        EXPECT_NE(gl::extra_of(b.b), nullptr) << "a picture is this build's bitmap, with its texture record";
         EXPECT_EQ(b.b->depth, depth);
         uint8_t r, g, bl;
         bmp_corpus::palette_entry(3, &bl, &g, &r);

@@ -1,7 +1,7 @@
 // The BMP reader against Allegro's loader on a corpus of every form it
 // takes, and its refusals of damaged or unsupported files.
-#include "bmp_corpus.h"
-#include "gl/bmp_reader.h"
+#include "formats/bmp_reader.h"
+#include "tests/bmp_corpus.h"
 
 #define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>

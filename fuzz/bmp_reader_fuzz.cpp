@@ -1,7 +1,7 @@
-// Fuzz target: shooter-gl's BMP decoder from memory. Besides the sanitizers'
+// Fuzz target: the BMP decoder from memory. Besides the sanitizers'
 // checks: a picture it accepts is within its size limits and every pixel
 // array it hands out holds exactly w x h entries.
-#include "gl/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

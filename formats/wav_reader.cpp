@@ -1,5 +1,5 @@
 // The WAVE decoder: walks the chunks of the RIFF form, bounded by the data.
-#include "gl/wav_reader.h"
+#include "formats/wav_reader.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-// Fuzz target: shooter-gl's RIFF WAVE decoder from memory. Besides the
+// Fuzz target: the RIFF WAVE decoder from memory. Besides the
 // sanitizers' checks: an accepted wave is PCM of 8 or 16 bits, one or two
 // channels, a non-zero rate, and whole frames no larger than the input.
-#include "gl/wav_reader.h"
+#include "formats/wav_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Windows BMP decoding from a memory buffer: Windows (40-byte) and OS/2
 // (12-byte) headers, 1, 4, 8 and 24 bits per pixel, uncompressed, RLE8 and
-// RLE4. No SDL, no OpenGL: the game's loader, bmp2ppm, the tests and the
-// fuzzer all link this alone.
+// RLE4. Depends on nothing: the bindings' picture loaders, bmp2ppm, the tests
+// and the fuzzers all link it.
 #pragma once
 
 #include <cstddef>

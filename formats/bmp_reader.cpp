@@ -1,7 +1,7 @@
 // The BMP decoder. The file is read strictly front to back; every read is
 // checked against the end of the buffer and every write against the
 // picture, whatever the header claims.
-#include "gl/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <cstdio>
 

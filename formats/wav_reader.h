@@ -1,5 +1,5 @@
 // RIFF WAVE decoding from a memory buffer: PCM only, 8 or 16 bits, one or
-// two channels. No SDL: the mixer, the tests and the fuzzer link it alone.
+// two channels. Depends on nothing: the mixer, the tests and the fuzzer link it.
 #pragma once
 
 #include <cstddef>
