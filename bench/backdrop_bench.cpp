@@ -1,10 +1,10 @@
 // Level-start backdrops: the nebula painter (blob spawning, one particle
 // pass, the additive blend, the conversion) and the level 4 plasma.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/engine.h"
 #include "tests/particle_fixture.h"
 

@@ -2,11 +2,11 @@
 // and the fractal landscape of level 4.
 #include "effects/backdrop.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/particles.h"
 #include "game/play.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/blit.h"
 
 #include <cmath>

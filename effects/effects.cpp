@@ -3,12 +3,12 @@
 // order the recipes list them, so a seeded run repeats exactly.
 #include "effects/effects.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
 #include "game/play.h"
-#include "game/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 // announced by a warning and a charge glow; burst fire once a pod is lost.
 #include "game/boss.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/enemy.h"
 #include "game/player.h"
-#include "game/resources.h"
-#include "game/world.h"
 #include "render/transition.h"
 
 #include <algorithm>

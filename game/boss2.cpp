@@ -2,12 +2,12 @@
 // beam and scatter shots, and a fan of shots straight ahead.
 #include "game/boss.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/enemy.h"
 #include "game/player.h"
-#include "game/resources.h"
-#include "game/world.h"
 #include "render/transition.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 // rewards, and the end of a boss.
 #include "game/boss.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/item.h"
 #include "game/play.h"
-#include "game/resources.h"
-#include "game/world.h"
 
 double boss_wander(double *wander_time, double *wander_from, double *wander_to, double period) {
     if (now - *wander_time > period) {

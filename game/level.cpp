@@ -2,6 +2,8 @@
 // the ship's restart values and the two level screens.
 #include "game/level.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "game/asteroid.h"
 #include "game/boss.h"
@@ -9,10 +11,8 @@
 #include "game/item.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "render/font.h"
 #include "render/transition.h"
 

@@ -1,7 +1,7 @@
 // Floating text: drifts on its own velocity and fades out over 1.5 s.
 #include "game/message.h"
 
-#include "game/world.h"
+#include "core/world.h"
 #include "render/font.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "game/object.h"
 
+#include "core/world.h"
 #include "game/message.h"
 #include "game/player.h"
-#include "game/world.h"
 #include "render/blit.h"
 
 #include <algorithm>

@@ -3,16 +3,16 @@
 // death and restart, screenshot, presentation.
 #include "game/play.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
 #include "game/comet.h"
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "render/font.h"
 #include "render/transition.h"
 

@@ -1,9 +1,9 @@
 // ion_fire: flies straight, trails particles, and hurts only the other side.
 #include "game/shot.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
-#include "game/resources.h"
-#include "game/world.h"
 
 ion_fire *new_shot(object_type *owner, double x, double y) {
     ion_fire *shot = new ion_fire();

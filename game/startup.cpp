@@ -1,12 +1,12 @@
 // The entry point shared by both programs: start-up in a fixed order, the
 // command line, the tunes, and the main loop.
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/level.h"
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/transition.h"
 
 #include <cstdio>

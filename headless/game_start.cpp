@@ -1,10 +1,10 @@
 #include "headless/game_start.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/menu.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/engine.h"
 
 #include <unistd.h>

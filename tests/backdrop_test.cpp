@@ -1,11 +1,11 @@
 // The star stream and the two level backdrops: star speed and life, the
 // painted nebula's colours, the fractal's range, shape and palette.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
 #include "game/play.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "tests/particle_fixture.h"
 

@@ -1,7 +1,7 @@
 // The object lists: slot reuse and growth, pixel-exact overlap, collision
 // passes whose collide removes either object.
+#include "core/world.h"
 #include "game/object.h"
-#include "game/world.h"
 #include "headless/headless.h"
 
 #include <gtest/gtest.h>

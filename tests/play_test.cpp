@@ -1,5 +1,6 @@
 // The play frame: wave entries falling due, the debug overlay key, death and
 // restart at the checkpoint, screenshots, the heads-up display.
+#include "core/world.h"
 #include "game/item.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -7,7 +8,6 @@
 #include "game/player.h"
 #include "game/shell.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "render/font.h"
 #include "tests/game_fixture.h"

@@ -3,11 +3,11 @@
 // samples whose plays are logged, a fresh ship in world_list, empty lists.
 #pragma once
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "headless/headless.h"
 
 #include <gtest/gtest.h>

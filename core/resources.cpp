@@ -1,6 +1,6 @@
 // Loads every sound and picture once, in a fixed order: the first file that
 // is missing decides the message the player sees.
-#include "game/resources.h"
+#include "core/resources.h"
 
 #include "render/font.h"
 

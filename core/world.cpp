@@ -1,4 +1,4 @@
-#include "game/world.h"
+#include "core/world.h"
 
 #include "render/engine.h"
 
