@@ -2,6 +2,7 @@
 // is missing decides the message the player sees.
 #include "core/resources.h"
 
+#include "core/world.h"
 #include "render/font.h"
 
 #include <cstdio>
@@ -20,8 +21,6 @@ Bitmap *bmp_menu;
 Bitmap *bmp_menu_entry[5];
 Bitmap *bmp_pause;
 Bitmap *ion_box, *laser_box, *beam_box;
-
-extern int screen_width, screen_height;
 
 void load_sounds() {
     snd_laser = must_load_sample("laser.wav");

@@ -3,7 +3,6 @@
 
 #include "core/world.h"
 #include "effects/effects.h"
-#include "game/play.h"
 
 void comet_type::update() {
     x -= scroll_speed * 0.15 * frame_time;

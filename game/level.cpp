@@ -107,8 +107,7 @@ void build_level_backdrop() {
         stream_enabled = 0;
         backdrop = plasma_backdrop(2048, 512);
     } else {
-        stream_enabled = 1;
-        backdrop = paint_nebula_backdrop();
+        backdrop = paint_nebula_backdrop(level_number);
     }
 }
 

@@ -24,8 +24,6 @@ double level_end_time = 0;
 double death_time = 0;
 Bitmap *backdrop = nullptr;
 double backdrop_scroll = 0;
-double scroll_speed = 3.0;
-int stream_enabled = 1;
 double last_star_time = 0, next_comet_time = 0;
 int overlay_on = 0, overlay_key_was_down = 0;
 int fps_frames = 0;

@@ -8,8 +8,6 @@ extern double level_end_time;    // 0, or `now` at which the level counts as com
 extern double death_time;
 extern Bitmap *backdrop;
 extern double backdrop_scroll;
-extern double scroll_speed;      // 3.0, shared with the star stream
-extern int stream_enabled;       // stars and comets; 0 on level 4
 extern double last_star_time, next_comet_time;
 extern int overlay_on, overlay_key_was_down;
 extern int fps_frames;

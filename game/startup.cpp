@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int screen_width = 640, screen_height = 480;
 int level_number = 0;
 int menu_active = 1;
 int screen_changed = 1;

@@ -5,7 +5,6 @@
 #include "effects/effects.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
-#include "game/play.h"
 #include "game/shot.h"
 #include "headless/headless.h"
 #include "tests/particle_fixture.h"

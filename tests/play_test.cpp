@@ -1,6 +1,7 @@
 // The play frame: wave entries falling due, the debug overlay key, death and
 // restart at the checkpoint, screenshots, the heads-up display.
 #include "core/world.h"
+#include "effects/backdrop.h"
 #include "game/item.h"
 #include "game/level.h"
 #include "game/object.h"
