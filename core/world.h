@@ -1,6 +1,6 @@
-// World units, the shared clock and the random numbers every entity uses.
-// One world unit is the screen height; x runs over the view, y over a world
-// two screens tall.
+// World units, the frame they are drawn into, the shared clock and the
+// random numbers every entity and effect uses. One world unit is the screen
+// height; x runs over the view, y over a world two screens tall.
 #pragma once
 
 extern const double view_width;     // 1.33333
