@@ -1,10 +1,9 @@
 // Level-start backdrops: the nebula painter (blob spawning, one particle
 // pass, the additive blend, the conversion) and the level 4 plasma.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
-#include "game/resources.h"
-#include "game/shell.h"
-#include "game/world.h"
 #include "render/engine.h"
 #include "tests/particle_fixture.h"
 
@@ -19,13 +18,13 @@ void set_up_display() {
 
 void paint_nebula(benchmark::State &state) {
     set_up_display();
-    level_number = int(state.range(0));
+    int level = int(state.range(0));
     for (auto _ : state) {
-        Bitmap *nebula = paint_nebula_backdrop();
+        Bitmap *nebula = paint_nebula_backdrop(level);
         benchmark::DoNotOptimize(nebula);
         destroy_bitmap(nebula);
     }
-    state.counters["blobs"] = nebula_blob_count(screen_width * 8, screen_height);
+    state.counters["blobs"] = nebula_blob_count(screen_width * 8, screen_height, level);
 }
 BENCHMARK(paint_nebula)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 

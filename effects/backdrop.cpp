@@ -2,14 +2,14 @@
 // and the fractal landscape of level 4.
 #include "effects/backdrop.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/particles.h"
-#include "game/play.h"
-#include "game/resources.h"
-#include "game/shell.h"
-#include "game/world.h"
 
 #include <cmath>
 #include <cstdlib>
+
+int stream_enabled = 1;
 
 double star_speed(double depth) {
     return -(1 + 2 * depth) / (25 - 20 * depth / 0.045) * scroll_speed;
@@ -50,21 +50,21 @@ Bitmap *blob_sprite_copy(Bitmap *sprite) {
 
 }  // namespace
 
-int nebula_blob_count(int width, int height) {
+int nebula_blob_count(int width, int height, int level) {
     int count = int(double(height) * width * 5000 / 640 / 480);
-    return level_number == 3 ? count * 2 : count;
+    return level == 3 ? count * 2 : count;
 }
 
-Bitmap *paint_nebula_backdrop() {
+Bitmap *paint_nebula_backdrop(int level) {
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
     int width = screen_width * nebula_screens, height = screen_height;
     Bitmap *painted = must_create_bitmap_ex(32, width, height);
     clear_bitmap(painted);
 
-    int count = nebula_blob_count(width, height);
+    int count = nebula_blob_count(width, height, level);
     // Level 3: twice as many, smaller blobs.
-    double scale = level_number == 3 ? 21 : 30;
+    double scale = level == 3 ? 21 : 30;
     for (int i = 0; blob && i < count; i++) {
         double x = width * frand();
         double y = height * frand();

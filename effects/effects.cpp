@@ -3,12 +3,10 @@
 // order the recipes list them, so a seeded run repeats exactly.
 #include "effects/effects.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
-#include "game/play.h"
-#include "game/resources.h"
-#include "game/shot.h"
-#include "game/world.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -141,28 +139,6 @@ void shield_glow(double x, double y, double shield) {
     double size = sprite->w * view_width / back_buffer->w / 2;
     double alpha = shield > 4 ? 255 : 64 + (0.5 + 0.5 * std::sin(8 * M_PI * now)) * 32 * shield;
     glow(x, y, 0, 0, {255, 255, 255, alpha}, size, sprite);
-}
-
-void shot_trail(ion_fire *shot) {
-    double progress;
-    if (shot->shot_kind < 100) {
-        progress = (shot->x - shot->start_x) / (view_width - shot->start_x);
-    } else {
-        progress = now - shot->launched;
-        if (progress < 0) progress = 0;
-        if (progress > 1) progress = 1;
-    }
-    if (shot->trail_life != 0 && !(now > shot->last_trail + 0.015)) return;
-    Bitmap *image = shot->image;
-    if (image && image->w >= 1 && image->h >= 1 && shot->trail_life >= 0) {
-        double r = shot->from_red + progress * (shot->to_red - shot->from_red);
-        double g = shot->from_green + progress * (shot->to_green - shot->from_green);
-        double b = shot->from_blue + progress * (shot->to_blue - shot->from_blue);
-        double s = image == bmp_particle[0] ? 0.75 * shot->size : shot->size;
-        spawn_particle(shot->x, shot->y, 0, 0, 0, 0, r, g, b, 255, s, r, g, b, 0, s,
-                       shot->trail_life, image);
-    }
-    shot->last_trail = now;
 }
 
 void laser_beam(double x, double y, double alpha, Bitmap *beam_sprite) {

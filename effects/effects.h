@@ -3,8 +3,6 @@
 
 #include "render/engine.h"
 
-struct ion_fire;
-
 void boss1_explosion(double x, double y);
 void boss2_explosion(double x, double y);
 void player_explosion(double x, double y);
@@ -15,7 +13,6 @@ void wide_burst(double x, double y);
 void comet_trail(double x, double y, double *last_tail);
 void exhaust_puff(double x, double y, double *next_exhaust);
 void shield_glow(double x, double y, double shield);
-void shot_trail(ion_fire *shot);
 void laser_beam(double x, double y, double alpha, Bitmap *beam_sprite);
 void charge_glow(double x, double y, double alpha);
 void item_glow(double x, double y, double vx, double vy, int kind);

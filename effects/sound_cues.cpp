@@ -1,7 +1,7 @@
 // Stereo pan from the source's position and the pitch bands of the cues.
 #include "effects/sound_cues.h"
 
-#include "game/world.h"
+#include "core/world.h"
 
 int pan_for(double x) {
     double pan = x * 255 / view_width;

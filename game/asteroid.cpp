@@ -1,12 +1,12 @@
 // Asteroids: tumble across, ram the ship, split when a large one breaks.
 #include "game/asteroid.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/sound_cues.h"
 #include "game/item.h"
 #include "game/message.h"
 #include "game/player.h"
-#include "game/resources.h"
-#include "game/world.h"
 
 #include <cstdlib>
 

@@ -3,36 +3,46 @@
 
 #include "game/object.h"
 
-struct boss1_type : object_type {
+// What both bosses share: the entry from the right, the wandering drift
+// between the top and bottom bounds, the full health of the bar, the touch
+// that kills the ship, and the end of a boss.
+struct boss_type : object_type {
     double wander_time = 0, wander_from = 0, wander_to = 0;
-    double wander_period = 0.5;
+    double wander_period;
     double vx = -0.3, vy = 0;
+    double max_health = 400.0;
+    int direction = 1;
+    int entering = 1;
+    void (*explosion)(double x, double y);   // fired by `die`
+
+    // Right of the view, half way down, at full health.
+    boss_type(Bitmap *picture, double period, void (*explode)(double x, double y));
+    void collide(object_type *other) override;
+    // Points and the explosion; the level's end time, the beams and (when
+    // beams were burning) their hum; then the boss is gone.
+    void die(object_type *killer) override;
+    // The wander value of this frame, starting a new leg when the old one is over.
+    double wander();
+    // Entry to 0.8 of the view width, then vertical motion at `vy` between the bounds.
+    void move();
+};
+
+struct boss1_type : boss_type {
     double beam_time = 0;      // set to now + 2.5 at spawn
     double beam_lead = 0.8;
     double beam_fade = 0.2;
     double glow_end = 0;
     double spread_time = 0;    // set to now at spawn
     double burst_start = 0, burst_end = 0;
-    double max_health = 400.0;
-    int direction = 1;
     int warned = 0;
-    int entering = 1;
     int upper_pod = 1, lower_pod = 1;
 
     boss1_type();   // the start values, timers from `now`
     void update() override;
-    void collide(object_type *other) override;
-    void die(object_type *killer) override;
 };
 
-struct boss2_type : object_type {
-    double wander_time = 0, wander_from = 0, wander_to = 0;
-    double wander_period = 0.35;
-    double vx = -0.3, vy = 0;
-    double max_health = 400.0;
+struct boss2_type : boss_type {
     double spin_angle = 0;
-    int direction = 1;
-    int entering = 1;
     int pods_shown = 2;
     double beam_end = 0;
     double fan_time = 0;
@@ -44,8 +54,6 @@ struct boss2_type : object_type {
 
     boss2_type();
     void update() override;
-    void collide(object_type *other) override;
-    void die(object_type *killer) override;
     // Centre of pod A (0) or pod B (1) on the spinning pair.
     void pod_position(int pod, double *px, double *py) const;
 };
@@ -69,17 +77,10 @@ boss_laser *make_beam(object_type *owner, double power, double duration, double 
 // many there were.
 int remove_beams_of(object_type *owner);
 
-// Shared by both bosses (boss_common.cpp).
-// The wander value of this frame, starting a new leg when the old one is over.
-double boss_wander(double *wander_time, double *wander_from, double *wander_to, double period);
-// Entry to 0.8 of the view width, then vertical motion between the bounds.
-void move_boss(object_type *boss, double *vx, double vy, int *entering, int *direction);
+// The pods of both bosses (boss.cpp).
 // Draws a pod picture centred at a world position.
 void draw_pod(double x, double y, Bitmap *pod);
 // A pod's reward: points, `items` health items at the given x offsets.
 void pod_reward(double px, double py, int points, const double *item_dx, int items);
 // Half the pod picture's width in world units.
 double pod_half_width(Bitmap *pod);
-// Points, explosion already fired by the caller; the level's end time,
-// the beams and (when beams were burning) their hum; then the boss is gone.
-void finish_boss(object_type *boss);

@@ -2,14 +2,13 @@
 // announced by a warning and a charge glow; burst fire once a pod is lost.
 #include "game/boss.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss_bar.h"
 #include "game/enemy.h"
 #include "game/message.h"
-#include "game/player.h"
-#include "game/resources.h"
-#include "game/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +79,7 @@ void beam_cycle(boss1_type *b) {
 
 }  // namespace
 
-boss1_type::boss1_type() {
-    x = view_width + 0.5;
-    y = 1.0;
-    health = max_health;
-    sprite = bmp_boss[0];
+boss1_type::boss1_type() : boss_type(bmp_boss[0], 0.5, boss1_explosion) {
     beam_time = now + 2.5;
     spread_time = now;
 }
@@ -113,17 +108,7 @@ void boss1_type::update() {
     if (upper_pod) draw_pod(x, y - pod_offset, bmp_boss[1]);
     if (lower_pod) draw_pod(x, y + pod_offset, bmp_boss[1]);
 
-    vy = boss_wander(&wander_time, &wander_from, &wander_to, wander_period) * 0.7 * direction;
-    move_boss(this, &vx, vy, &entering, &direction);
+    vy = wander() * 0.7 * direction;
+    move();
     beam_cycle(this);
-}
-
-void boss1_type::collide(object_type *other) {
-    if (other == the_player) other->damage(this, 10000.0);
-}
-
-void boss1_type::die(object_type *) {
-    award_points(1000, x, y, 0);
-    boss1_explosion(x, y);
-    finish_boss(this);
 }

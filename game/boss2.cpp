@@ -2,14 +2,13 @@
 // beam and scatter shots, and a fan of shots straight ahead.
 #include "game/boss.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss_bar.h"
 #include "game/enemy.h"
 #include "game/message.h"
-#include "game/player.h"
-#include "game/resources.h"
-#include "game/world.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -71,12 +70,7 @@ void fan_volley(boss2_type *b) {
 
 }  // namespace
 
-boss2_type::boss2_type() {
-    x = view_width + 0.5;
-    y = 1.0;
-    health = max_health;
-    sprite = bmp_boss[2];
-}
+boss2_type::boss2_type() : boss_type(bmp_boss[2], 0.35, boss2_explosion) {}
 
 void boss2_type::pod_position(int pod, double *px, double *py) const {
     double a = spin_angle + M_PI / 2 + (pod ? M_PI : 0);
@@ -88,7 +82,7 @@ void boss2_type::update() {
     boss_bar(health / max_health);
     if (entering) health = max_health;   // cannot be hurt before it stops
 
-    vy = boss_wander(&wander_time, &wander_from, &wander_to, wander_period) * direction;
+    vy = wander() * direction;
 
     if (health / max_health < 0.66 && pod_b) {
         pod_b = 0;
@@ -100,7 +94,7 @@ void boss2_type::update() {
         pods_shown = 0;
     }
 
-    move_boss(this, &vx, vy, &entering, &direction);
+    move();
     spin(this);
     if (hum_stop != 0 && hum_stop < now) stop_sample(snd_wind);
 
@@ -111,14 +105,4 @@ void boss2_type::update() {
     }
 
     if (!entering && fan_time < now) fan_volley(this);
-}
-
-void boss2_type::collide(object_type *other) {
-    if (other == the_player) other->damage(this, 10000.0);
-}
-
-void boss2_type::die(object_type *) {
-    award_points(1000, x, y, 0);
-    boss2_explosion(x, y);
-    finish_boss(this);
 }

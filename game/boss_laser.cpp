@@ -2,8 +2,8 @@
 // for `duration`, fade for 0.2 s and hurt everything but their owner.
 #include "game/boss.h"
 
+#include "core/world.h"
 #include "effects/effects.h"
-#include "game/world.h"
 
 boss_laser *make_beam(object_type *owner, double power, double duration, double dx, double dy,
                       Bitmap *image, Bitmap *sprite) {

@@ -1,9 +1,8 @@
 // Background comets: drift left with the scroll, seen only by their tails.
 #include "game/comet.h"
 
+#include "core/world.h"
 #include "effects/effects.h"
-#include "game/play.h"
-#include "game/world.h"
 
 void comet_type::update() {
     x -= scroll_speed * 0.15 * frame_time;

@@ -1,15 +1,15 @@
 // Enemy ships: the per-kind values, the frame update, ramming and death.
 #include "game/enemy.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss.h"
 #include "game/item.h"
 #include "game/message.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/wave_format.h"
-#include "game/world.h"
 
 #include <cmath>
 

@@ -2,14 +2,14 @@
 // shot and kind 17's beam with its hum.
 #include "game/enemy.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/sound_cues.h"
 #include "game/boss.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
 #include "game/wave_format.h"
-#include "game/world.h"
 
 #include <cmath>
 

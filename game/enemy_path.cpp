@@ -3,8 +3,8 @@
 // point); enemy_type::update integrates and culls.
 #include "game/enemy.h"
 
+#include "core/world.h"
 #include "game/player.h"
-#include "game/world.h"
 
 #include <cmath>
 

@@ -2,14 +2,14 @@
 // that fade in and out as they cross the view.
 #include "game/item.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/nuke.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "render/font.h"
 
 #include <algorithm>

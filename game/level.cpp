@@ -2,6 +2,8 @@
 // level, checkpoints, the ship's restart values and the two level screens.
 #include "game/level.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "game/asteroid.h"
 #include "game/boss.h"
@@ -9,11 +11,9 @@
 #include "game/item.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/wave_format.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "render/font.h"
 
 double level_clock = 0;
@@ -135,8 +135,7 @@ void build_level_backdrop() {
         stream_enabled = 0;
         backdrop = plasma_backdrop(2048, 512);
     } else {
-        stream_enabled = 1;
-        backdrop = paint_nebula_backdrop();
+        backdrop = paint_nebula_backdrop(level_number);
     }
 }
 

@@ -2,10 +2,10 @@
 // and credits screens, and the hidden W + digit level select.
 #include "game/menu.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/level.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/font.h"
 
 int menu_selection = 0;

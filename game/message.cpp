@@ -2,8 +2,8 @@
 // are awarded with such a text.
 #include "game/message.h"
 
+#include "core/world.h"
 #include "game/player.h"
-#include "game/world.h"
 #include "render/font.h"
 
 #include <cstdio>

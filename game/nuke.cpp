@@ -2,7 +2,7 @@
 // fades out; the blast lands once, on the first frame of the fade-out.
 #include "game/nuke.h"
 
-#include "game/world.h"
+#include "core/world.h"
 
 namespace {
 

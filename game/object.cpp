@@ -1,6 +1,6 @@
 #include "game/object.h"
 
-#include "game/world.h"
+#include "core/world.h"
 
 #include <algorithm>
 #include <cmath>

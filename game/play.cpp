@@ -3,22 +3,20 @@
 // death and restart, screenshot, presentation.
 #include "game/play.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
 #include "game/comet.h"
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "render/font.h"
 
 #include <cmath>
 #include <cstdio>
 
-double scroll_speed = 3.0;
-int stream_enabled = 1;
 double next_comet_time = 0;
 double backdrop_scroll = 0;
 

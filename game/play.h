@@ -1,8 +1,6 @@
 // One frame of play.
 #pragma once
 
-extern double scroll_speed;      // 3.0, shared with the star stream
-extern int stream_enabled;       // stars and comets; 0 on level 4
 extern double next_comet_time;   // `now` at which the next comet enters
 extern double backdrop_scroll;   // screen widths; runs on across levels
 

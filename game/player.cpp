@@ -1,11 +1,11 @@
 // The player's ship: movement, bob, firing by weapon level, shield, death.
 #include "game/player.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
-#include "game/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
 
 #include <algorithm>
 #include <cmath>

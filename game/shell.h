@@ -4,7 +4,6 @@
 
 #include "render/engine.h"
 
-extern int screen_width, screen_height;   // 640 x 480
 extern int level_number;     // 0: no level started yet, the menu is always shown
 extern int menu_active;      // 1: the main loop runs the menu frame
 extern int screen_changed;   // the next frame presented is faded in

@@ -1,9 +1,9 @@
 // ion_fire: flies straight, trails particles, and hurts only the other side.
 #include "game/shot.h"
 
-#include "effects/effects.h"
-#include "game/resources.h"
-#include "game/world.h"
+#include "core/resources.h"
+#include "core/world.h"
+#include "effects/particles.h"
 
 ion_fire *new_shot(object_type *owner, double x, double y) {
     ion_fire *shot = new ion_fire();
@@ -17,6 +17,28 @@ ion_fire *new_shot(object_type *owner, double x, double y) {
     shot->start_x = x >= view_width ? view_width - 0.1 : x;
     shot->launched = now;
     return shot;
+}
+
+void shot_trail(ion_fire *shot) {
+    double progress;
+    if (shot->shot_kind < 100) {
+        progress = (shot->x - shot->start_x) / (view_width - shot->start_x);
+    } else {
+        progress = now - shot->launched;
+        if (progress < 0) progress = 0;
+        if (progress > 1) progress = 1;
+    }
+    if (shot->trail_life != 0 && !(now > shot->last_trail + 0.015)) return;
+    Bitmap *image = shot->image;
+    if (image && image->w >= 1 && image->h >= 1 && shot->trail_life >= 0) {
+        double r = shot->from_red + progress * (shot->to_red - shot->from_red);
+        double g = shot->from_green + progress * (shot->to_green - shot->from_green);
+        double b = shot->from_blue + progress * (shot->to_blue - shot->from_blue);
+        double s = image == bmp_particle[0] ? 0.75 * shot->size : shot->size;
+        spawn_particle(shot->x, shot->y, 0, 0, 0, 0, r, g, b, 255, s, r, g, b, 0, s,
+                       shot->trail_life, image);
+    }
+    shot->last_trail = now;
 }
 
 void ion_fire::update() {

@@ -27,3 +27,8 @@ struct ion_fire : object_type {
 // sprite ion_box, invisible, owner_list, start_x, launched = now. The caller
 // sets velocity, kind, looks and damage, then adds it to projectile_list.
 ion_fire *new_shot(object_type *owner, double x, double y);
+
+// The shot's body: a particle in its colour at its progress (across the view
+// for kinds below 100, over its first second for the rest), one per frame or,
+// with a trail life, one every 0.015 s.
+void shot_trail(ion_fire *shot);

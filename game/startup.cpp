@@ -1,18 +1,17 @@
 // The entry point shared by both programs: start-up in a fixed order, the
 // command line, the tunes, and the main loop.
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/level.h"
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-int screen_width = 640, screen_height = 480;
 int level_number = 0;
 int menu_active = 1;
 int screen_changed = 1;

@@ -4,6 +4,8 @@
 // records of a run.
 #include "headless/autopilot.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/asteroid.h"
 #include "game/boss.h"
 #include "game/enemy.h"
@@ -11,10 +13,8 @@
 #include "game/level.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
-#include "game/world.h"
 #include "headless/game_start.h"
 #include "headless/headless.h"
 #include "render/engine.h"

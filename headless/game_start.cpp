@@ -1,5 +1,7 @@
 #include "headless/game_start.h"
 
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/shell.h"
 #include "render/engine.h"
 

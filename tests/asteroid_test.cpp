@@ -5,9 +5,9 @@
 #include "game/asteroid.h"
 #include "game/item.h"
 #include "game/message.h"
-#include "game/resources.h"
+#include "core/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
+#include "core/world.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,15 +2,15 @@
 // it keeps out of, keys it lets go of, and its reaction knob (a pilot that
 // holds each stick choice a while before it looks again, for the difficulty
 // report's human stand-in).
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/boss.h"
 #include "game/enemy.h"
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
-#include "game/world.h"
 #include "headless/autopilot.h"
 #include "headless/headless.h"
 #include "render/engine.h"

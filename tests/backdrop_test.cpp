@@ -1,11 +1,9 @@
 // The star stream and the two level backdrops: star speed and life, the
 // painted nebula's colours, the fractal's range, shape and palette.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
-#include "game/play.h"
-#include "game/resources.h"
-#include "game/shell.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "tests/particle_fixture.h"
 
@@ -24,7 +22,7 @@ using namespace particle_fixture;
 struct BackdropTest : ::testing::Test {
     Bitmap *saved_particle = nullptr;
     Bitmap *saved_star[3];
-    int saved_stream = 0, saved_level = 0;
+    int saved_stream = 0;
 
     void SetUp() override {
         empty_particle_list();
@@ -32,11 +30,9 @@ struct BackdropTest : ::testing::Test {
         saved_particle = bmp_particle[0];
         for (int i = 0; i < 3; i++) saved_star[i] = bmp_star[i];
         saved_stream = stream_enabled;
-        saved_level = level_number;
         bmp_particle[0] = make_soft_disc(45, 16);
         for (int i = 0; i < 3; i++) bmp_star[i] = create_bitmap(5 + i, 5 + i);
         stream_enabled = 1;
-        level_number = 1;
     }
     void TearDown() override {
         empty_particle_list();
@@ -45,7 +41,6 @@ struct BackdropTest : ::testing::Test {
         bmp_particle[0] = saved_particle;
         for (int i = 0; i < 3; i++) bmp_star[i] = saved_star[i];
         stream_enabled = saved_stream;
-        level_number = saved_level;
     }
 };
 
@@ -129,10 +124,8 @@ TEST_F(BackdropTest, BlobCountFollowsTheAreaAndDoublesOnLevelThree) {
         {1, 5120, 480, 40000}, {2, 5120, 480, 40000}, {3, 5120, 480, 80000},
         {4, 1280, 480, 10000}, {3, 1280, 480, 20000}, {1, 640, 480, 5000},
     };
-    for (const Case &c : cases) {
-        level_number = c.level;
-        EXPECT_EQ(nebula_blob_count(c.width, c.height), c.count) << c.level << " " << c.width;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(nebula_blob_count(c.width, c.height, c.level), c.count) << c.level << " " << c.width;
 }
 
 // Channel averages over a band of columns of a 16-bit picture.
@@ -151,7 +144,7 @@ Rgb column_average(Bitmap *bmp, int x_from, int x_to) {
 }
 
 TEST_F(BackdropTest, NebulaHueRunsOnceRoundTheColourCircleFromLeftToRight) {
-    Bitmap *nebula = paint_nebula_backdrop();
+    Bitmap *nebula = paint_nebula_backdrop(1);
     ASSERT_NE(nebula, nullptr);
     EXPECT_EQ(nebula->w, screen_width * 8);
     EXPECT_EQ(nebula->h, screen_height);
@@ -182,11 +175,10 @@ TEST_F(BackdropTest, NebulaHueRunsOnceRoundTheColourCircleFromLeftToRight) {
 TEST_F(BackdropTest, EveryLevelsNebulaIsPaintedAndLeavesNoBlobsBehind) {
     // Levels other than 1 paint with the same 32-bit blob copy.
     for (int level : {2, 3}) {
-        level_number = level;
         stream_enabled = 0;
         spawn_particle(0.5, 0.5, 0, 0, 0, 0, 1, 1, 1, 1, 0.01, 1, 1, 1, 1, 0.01, 100, bmp_star[0]);
         int before = particle_count();
-        Bitmap *nebula = paint_nebula_backdrop();
+        Bitmap *nebula = paint_nebula_backdrop(level);
         EXPECT_EQ(stream_enabled, 1);
         // The one-shot blobs are gone at once; older particles stay.
         EXPECT_EQ(particle_count(), before) << level;
@@ -204,7 +196,7 @@ TEST_F(BackdropTest, EveryLevelsNebulaIsPaintedAndLeavesNoBlobsBehind) {
 TEST_F(BackdropTest, NebulaWithoutABlobSpriteIsBlack) {
     destroy_bitmap(bmp_particle[0]);
     bmp_particle[0] = nullptr;
-    Bitmap *nebula = paint_nebula_backdrop();
+    Bitmap *nebula = paint_nebula_backdrop(1);
     ASSERT_NE(nebula, nullptr);
     Rgb avg = column_average(nebula, 0, nebula->w);
     EXPECT_EQ(avg.r + avg.g + avg.b, 0);
@@ -215,7 +207,7 @@ TEST_F(BackdropTest, ANebulaThatCannotBeCreatedStopsWithItsMessage) {
     int saved_height = screen_height;
     screen_height = -1;
     // Any clean exit will do: the exit status is the binding's business.
-    EXPECT_EXIT(paint_nebula_backdrop(), [](int status) { return WIFEXITED(status); },
+    EXPECT_EXIT(paint_nebula_backdrop(1), [](int status) { return WIFEXITED(status); },
                 "Not enough memory for internal bitmap: 5120x-1x32");
     screen_height = saved_height;
 }

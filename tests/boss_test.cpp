@@ -1,5 +1,7 @@
 // Bosses and beams: entry invulnerability, pods and their rewards, volleys,
 // the beam cycles with warning, glow and hum, beam damage, and death.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
 #include "game/boss.h"
@@ -7,9 +9,7 @@
 #include "game/item.h"
 #include "game/level.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
 #include "tests/entity_fixture.h"
 
 #include <cmath>

@@ -1,12 +1,11 @@
 // The effect catalogue: particle counts and spawn arguments of the
 // explosions and bursts, their sound, and the continuous emitters.
+#include "core/resources.h"
+#include "core/world.h"
 #include "effects/effects.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
-#include "game/play.h"
-#include "game/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "tests/particle_fixture.h"
 

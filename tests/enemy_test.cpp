@@ -1,15 +1,15 @@
 // Enemy ships: per-kind values, the flight patterns, weapons and cooldowns,
 // kind 8's charge, kind 9's alternation, kind 15 and 17, culling, ramming
 // and death.
+#include "core/resources.h"
+#include "core/world.h"
 #include "game/boss.h"
 #include "game/enemy.h"
 #include "game/item.h"
 #include "game/message.h"
 #include "game/player.h"
-#include "game/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
-#include "game/world.h"
 #include "tests/entity_fixture.h"
 
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "game/level.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/resources.h"
+#include "core/resources.h"
 #include "game/shell.h"
-#include "game/world.h"
+#include "core/world.h"
 #include "tests/game_fixture.h"
 
 #include <cmath>

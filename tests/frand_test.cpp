@@ -1,6 +1,6 @@
 // frand must stay in [0, 1) whatever RAND_MAX the C library has: every
 // random position, speed and pitch of the game is built on it.
-#include "game/world.h"
+#include "core/world.h"
 
 #include <gtest/gtest.h>
 

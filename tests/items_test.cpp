@@ -5,11 +5,11 @@
 #include "game/asteroid.h"
 #include "game/item.h"
 #include "game/nuke.h"
-#include "game/resources.h"
+#include "core/resources.h"
 #include "game/shell.h"
 #include "game/shot.h"
 #include "game/wave_script.h"
-#include "game/world.h"
+#include "core/world.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "game/item.h"
 #include "game/message.h"
 #include "game/wave_script.h"
-#include "game/world.h"
+#include "core/world.h"
 #include "render/font.h"
 
 namespace {

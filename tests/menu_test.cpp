@@ -1,11 +1,11 @@
 // The title menu: held arrows, confirming once after release, resume, the
 // hidden level select, and the help texts that end on a key.
+#include "core/world.h"
 #include "game/level.h"
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "tests/game_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "game/comet.h"
 #include "game/message.h"
-#include "game/world.h"
+#include "core/world.h"
 
 #include <cstring>
 #include <string>

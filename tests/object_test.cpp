@@ -1,7 +1,7 @@
 // The object lists: slot reuse and growth, pixel-exact overlap, collision
 // passes that pair only objects touching with solid pixels.
+#include "core/world.h"
 #include "game/object.h"
-#include "game/world.h"
 #include "headless/headless.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The play frame: the backdrop's tiling and scroll, the camera's limits, wave
 // entries falling due, the debug overlay key, death and restart at the
 // checkpoint, screenshots, the heads-up display.
+#include "core/world.h"
+#include "effects/backdrop.h"
 #include "game/item.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -8,7 +10,6 @@
 #include "game/player.h"
 #include "game/shell.h"
 #include "game/wave_script.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "render/font.h"
 #include "tests/game_fixture.h"

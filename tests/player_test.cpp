@@ -2,9 +2,9 @@
 // the bob, the shield and death.
 #include "tests/entity_fixture.h"
 
-#include "game/resources.h"
+#include "core/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
+#include "core/world.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "tests/entity_fixture.h"
 
 #include "game/asteroid.h"
-#include "game/resources.h"
+#include "core/resources.h"
 #include "game/shot.h"
-#include "game/world.h"
+#include "core/world.h"
 
 namespace {
 

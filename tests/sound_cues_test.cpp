@@ -1,6 +1,6 @@
 // Stereo pan and the pitch bands at their edges.
+#include "core/world.h"
 #include "effects/sound_cues.h"
-#include "game/world.h"
 
 #include <gtest/gtest.h>
 

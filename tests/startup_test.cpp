@@ -1,10 +1,10 @@
 // Start-up and the main loop: the load order and its first-failure
 // messages, the -warp option, the global keys and the frame-time cap.
+#include "core/world.h"
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
 #include "game/shell.h"
-#include "game/world.h"
 #include "headless/headless.h"
 #include "tests/game_fixture.h"
 

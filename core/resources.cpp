@@ -1,8 +1,8 @@
 // Loads every sound and picture once, in a fixed order: the first file that
 // is missing decides the message the player sees.
-#include "game/resources.h"
+#include "core/resources.h"
 
-#include "game/shell.h"
+#include "core/world.h"
 #include "render/font.h"
 
 #include <cstdio>
