@@ -16,7 +16,7 @@
 // constants of the same names are defined.
 static const int allegro_key_codes[] = {
     KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL, KEY_RCONTROL, KEY_ENTER,
-    KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X};
+    KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X, KEY_P};
 #undef KEY_LEFT
 #undef KEY_RIGHT
 #undef KEY_UP
@@ -30,6 +30,7 @@ static const int allegro_key_codes[] = {
 #undef KEY_W
 #undef KEY_ESC
 #undef KEY_X
+#undef KEY_P
 
 namespace engine {
 
@@ -48,7 +49,7 @@ const int KEY_LEFT = allegro_key_codes[0], KEY_RIGHT = allegro_key_codes[1],
           KEY_ENTER = allegro_key_codes[6], KEY_PAUSE = allegro_key_codes[7],
           KEY_S = allegro_key_codes[8], KEY_D = allegro_key_codes[9],
           KEY_W = allegro_key_codes[10], KEY_ESC = allegro_key_codes[11],
-          KEY_X = allegro_key_codes[12];
+          KEY_X = allegro_key_codes[12], KEY_P = allegro_key_codes[13];
 
 }  // namespace engine
 
@@ -311,5 +312,20 @@ int keypressed() { return ::keypressed(); }
 int readkey() { return ::readkey(); }
 
 int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+
+// A press is seen when the key is found down after being found up.
+int take_key_press(int k) {
+    static char was_down[KEY_MAX];
+    if (k < 0 || k >= KEY_MAX) return 0;
+    const int down = key[k] != 0, pressed = down && !was_down[k];
+    was_down[k] = char(down);
+    return pressed;
+}
+
+int window_focused() { return 1; }
+
+int close_requested() { return 0; }
+
+void idle(int) {}
 
 }  // namespace engine

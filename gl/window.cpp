@@ -23,7 +23,7 @@ const int nebula_screens = 2;
 
 const int KEY_LEFT = 37, KEY_RIGHT = 39, KEY_UP = 38, KEY_DOWN = 40, KEY_LCONTROL = 17,
           KEY_RCONTROL = 17, KEY_ENTER = 13, KEY_PAUSE = 19, KEY_S = 83, KEY_D = 68, KEY_W = 87,
-          KEY_ESC = 27, KEY_X = 88;
+          KEY_ESC = 27, KEY_X = 88, KEY_P = 80;
 
 }  // namespace engine
 
@@ -135,5 +135,20 @@ int readkey() {
 }
 
 int control_held() { return key[17] != 0; }
+
+// A press is seen when the key is found down after being found up.
+int take_key_press(int k) {
+    static char was_down[256];
+    if (k < 0 || k >= 256) return 0;
+    const int down = key[k] != 0, pressed = down && !was_down[k];
+    was_down[k] = char(down);
+    return pressed;
+}
+
+int window_focused() { return 1; }
+
+int close_requested() { return 0; }
+
+void idle(int) {}
 
 }  // namespace engine

@@ -29,7 +29,7 @@ const int nebula_screens = 8;
 
 const int KEY_LEFT = 82, KEY_RIGHT = 83, KEY_UP = 84, KEY_DOWN = 85, KEY_LCONTROL = 105,
           KEY_RCONTROL = 106, KEY_ENTER = 67, KEY_PAUSE = 93, KEY_S = 19, KEY_D = 4,
-          KEY_W = 23, KEY_ESC = 59, KEY_X = 24;
+          KEY_W = 23, KEY_ESC = 59, KEY_X = 24, KEY_P = 16;
 
 }  // namespace engine
 
@@ -46,14 +46,22 @@ std::deque<int> typed;             // first in, first out, like Allegro's buffer
 std::vector<headless::SoundCall> sounds;
 std::string tune_playing;
 int frames = 0;
+int presses[256];   // key presses not yet taken by take_key_press
+int focused = 1;
+int close_asked = 0;
 void (*present_hook)() = nullptr;
+
+void set_key(int code, int down) {
+    if (down && !key_state[code & 255]) presses[code & 255] += 1;
+    key_state[code & 255] = char(down ? 1 : 0);
+}
 
 void apply_due_events() {
     while (!events.empty() && events.front().at_ms <= clock_now) {
         Event e = events.front();
         events.pop_front();
         if (e.ch) typed.push_back(e.ch);
-        else key_state[e.key_code & 255] = char(e.down ? 1 : 0);
+        else set_key(e.key_code, e.down);
     }
 }
 
@@ -91,6 +99,9 @@ void reset() {
     frames = 0;
     present_hook = nullptr;
     for (auto &k : key_state) k = 0;
+    for (int &n : presses) n = 0;
+    focused = 1;
+    close_asked = 0;
 }
 
 void set_clock(int ms) { clock_now = ms; apply_due_events(); }
@@ -99,7 +110,9 @@ void set_ms_per_read(int ms) { ms_per_read = ms; }
 int now_ms() { return clock_now; }
 void key_at(int at_ms, int key_code, int down) { schedule({at_ms, key_code, down, 0}); }
 void type_at(int at_ms, int ch) { schedule({at_ms, 0, 0, ch}); }
-void press(int key_code, int down) { key_state[key_code & 255] = char(down ? 1 : 0); }
+void press(int key_code, int down) { set_key(key_code, down); }
+void set_focus(int has_focus) { focused = has_focus; }
+void request_close() { close_asked = 1; }
 void type(int ch) { typed.push_back(ch); }
 const std::vector<SoundCall> &sound_log() { return sounds; }
 void clear_sound_log() { sounds.clear(); }
@@ -188,5 +201,18 @@ int readkey() {
 }
 
 int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+
+int take_key_press(int k) {
+    apply_due_events();
+    const int n = presses[k & 255];
+    presses[k & 255] = 0;
+    return n;
+}
+
+int window_focused() { return focused; }
+
+int close_requested() { return close_asked; }
+
+void idle(int) {}
 
 }  // namespace engine

@@ -32,6 +32,9 @@ void type_at(int at_ms, int ch);
 // Immediate input.
 void press(int key_code, int down);
 void type(int ch);
+// The window losing or regaining the focus; the player closing it.
+void set_focus(int has_focus);
+void request_close();
 
 const std::vector<SoundCall> &sound_log();
 void clear_sound_log();

@@ -30,11 +30,21 @@ extern Bitmap *back_buffer;   // the 640 x 480 frame the game draws into
 // values differ per binding.
 extern volatile char *key;
 extern const int KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL,
-    KEY_RCONTROL, KEY_ENTER, KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X;
+    KEY_RCONTROL, KEY_ENTER, KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X, KEY_P;
 
 // How many screen widths the painted nebula backdrop spans: 8 where frames
 // are drawn in software, 2 in the OpenGL build (it becomes textures).
 extern const int nebula_screens;
+
+// How the 640 x 480 frame reaches the desktop. The game sets these from the
+// command line before open_display; it draws the same frame whatever they are.
+struct DisplaySettings {
+    int windowed;   // 0: borderless full screen at the desktop's size; 1: a window
+    int scale;      // 0: the largest 4:3 rectangle that fits; N: exactly N times
+    int capped;     // 1: frames paced to the display; 0: as fast as they come
+    int smooth;     // linear filtering where the frame is scaled (OpenGL only)
+};
+extern DisplaySettings display_settings;
 
 // Start-up, frame and clock.
 void open_display(int width, int height);
@@ -123,6 +133,18 @@ int play_midi(Tune *tune, int loop);
 int keypressed();
 int readkey();
 int control_held();
+// How many times `k` went down since the last call for it: the binding
+// counts presses as they arrive, so a tap between two frames is never lost.
+int take_key_press(int k);
+
+// The window. Losing the focus releases every held key.
+int window_focused();
+// Whether the player asked the window to close (its button, the desktop's
+// shortcut).
+int close_requested();
+// Gives the processor away for about `ms` milliseconds; waiting loops call
+// it between looks at the clock instead of spinning.
+void idle(int ms);
 
 }  // namespace engine
 
