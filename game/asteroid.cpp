@@ -7,6 +7,7 @@
 #include "game/item.h"
 #include "game/message.h"
 #include "game/player.h"
+#include "game/wave_format.h"
 
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ double random_spin() {
 }
 
 void make_small(asteroid_type *rock) {
-    rock->kind = 7;
+    rock->kind = kind_small_asteroids;
     rock->sprite = bmp_enemy[5];   // enemy6.bmp
     rock->health = 2.0;
     rock->score = 5;
@@ -36,12 +37,12 @@ void spawn_asteroid_group(int kind, int n) {
         rock->y = frand() * world_height;
         rock->entering = 1;
         rock->spin = random_spin();
-        bool small = kind != 6 || frand() < 0.5;
+        bool small = kind != kind_asteroids || frand() < 0.5;
         if (small) {
             make_small(rock);
             rock->vx = -0.4;
         } else {
-            rock->kind = 6;
+            rock->kind = kind_asteroids;
             rock->sprite = bmp_enemy[6];   // enemy7.bmp
             rock->health = 6.0;
             rock->score = 10;
@@ -63,7 +64,7 @@ void asteroid_type::update() {
 
 void asteroid_type::collide(object_type *other) {
     if (other != the_player) return;
-    other->damage(this, kind == 6 ? 5.0 : 2.0);
+    other->damage(this, kind == kind_asteroids ? 5.0 : 2.0);
     die(nullptr);
 }
 
@@ -71,7 +72,7 @@ void asteroid_type::die(object_type *killer) {
     play_sample(snd_explode2, 255, pan_for(x), jitter_pitch(), 0);
     award_points(score, x, y, vx);
     if (killer) roll_item_drop(x, y, asteroid_drop_chance);
-    if (kind == 6) {
+    if (kind == kind_asteroids) {
         int pieces = rand() % 3 + 2;
         for (int i = 0; i < pieces; i++) {
             asteroid_type *piece = new asteroid_type();

@@ -9,6 +9,7 @@
 #include "game/nuke.h"
 #include "game/player.h"
 #include "game/shell.h"
+#include "game/wave_format.h"
 #include "game/wave_script.h"
 #include "render/font.h"
 
@@ -20,7 +21,7 @@ namespace {
 // The weapon item is capped by the level: level 1 allows weapon 2, and so on.
 bool weapon_usable() { return the_player->weapon < level_number + 1; }
 
-bool frozen_weapon_item(const item_type *item) { return item->kind == 104 && !weapon_usable(); }
+bool frozen_weapon_item(const item_type *item) { return item->kind == kind_weapon && !weapon_usable(); }
 
 void draw_label(const item_type *item) {
     const char *text = item_label(item);
@@ -35,8 +36,8 @@ void draw_label(const item_type *item) {
 }  // namespace
 
 const char *item_label(const item_type *item) {
-    if (item->kind == 100) return "- checkpoint -";
-    if (item->kind != 103) return nullptr;
+    if (item->kind == kind_checkpoint) return "- checkpoint -";
+    if (item->kind != kind_text) return nullptr;
     // A script's index can point past its own table: show nothing then.
     if (!(item->text_index >= 0 && item->text_index < wave_text_count)) return nullptr;
     return wave_texts[int(item->text_index)];
@@ -48,14 +49,14 @@ item_type *release_item(int kind, double x, double y) {
     item->x = x;
     item->y = y;
     switch (kind) {
-    case 102: item->sprite = bmp_item[0]; break;
-    case 104: item->sprite = bmp_item[1]; break;
-    case 105: item->sprite = bmp_item[2]; break;
-    case 106: item->sprite = bmp_item[3]; break;
+    case kind_health: item->sprite = bmp_item[0]; break;
+    case kind_weapon: item->sprite = bmp_item[1]; break;
+    case kind_shield: item->sprite = bmp_item[2]; break;
+    case kind_nuke: item->sprite = bmp_item[3]; break;
     }
     item->vx = -0.3;
     item->vy = (frand() * 2 - 1) * 0.2;
-    if (kind != 104 || weapon_usable())
+    if (kind != kind_weapon || weapon_usable())
         play_sample(snd_item, 200, pan_for(x), jitter_pitch(), 0);
     add_object(&item_list, item);
     return item;
@@ -78,12 +79,12 @@ void item_type::update() {
         return;
     }
     switch (kind) {
-    case 100:
-    case 103: draw_label(this); break;
-    case 102:
-    case 104:
-    case 105:
-    case 106: item_glow(x, y, vx, vy, kind); break;
+    case kind_checkpoint:
+    case kind_text: draw_label(this); break;
+    case kind_health:
+    case kind_weapon:
+    case kind_shield:
+    case kind_nuke: item_glow(x, y, vx, vy, kind); break;
     }
 }
 
@@ -95,10 +96,10 @@ void item_type::collide(object_type *other) {
     if (other != the_player || !the_player->alive) return;
     player_type *ship = the_player;
     switch (kind) {
-    case 102: ship->health = std::min(ship->health + ship->max_health, double(ship->max_health)); break;
-    case 104: ship->weapon = std::min(ship->weapon + 1, ship->max_weapon); break;
-    case 105: ship->shield = 15.0; break;
-    case 106: {
+    case kind_health: ship->health = std::min(ship->health + ship->max_health, double(ship->max_health)); break;
+    case kind_weapon: ship->weapon = std::min(ship->weapon + 1, ship->max_weapon); break;
+    case kind_shield: ship->shield = 15.0; break;
+    case kind_nuke: {
         nuke_type *nuke = new nuke_type();
         nuke->born = now;
         nuke->duration = 1.0;

@@ -1,5 +1,5 @@
-// Pick-ups and script markers: checkpoint 100, health 102, text 103,
-// weapon 104, shield 105, nuke 106; other kinds 101-199 are inert.
+// Pick-ups and script markers, by their kinds in game/wave_format.h:
+// checkpoint, health, text, weapon, shield, nuke; other kinds 101-199 are inert.
 #pragma once
 
 #include "game/object.h"
