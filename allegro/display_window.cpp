@@ -54,6 +54,7 @@ void on_key(int scancode) {
     if (held[k]) return;
     held[k] = 1;
     if (k == KEY_ENTER && (key[KEY_ALT] || key[KEY_ALTGR])) {
+        key[KEY_ENTER] = 0;   // Allegro has just set it
         toggle_asked = 1;
         return;
     }

@@ -95,7 +95,9 @@ scale_2)
     expect_picture_in scale_2 $(((desk_w - 1280) / 2)) $(((desk_h - 960) / 2)) 1280 960
     ;;
 alt_enter)
-    start display_probe menu.bmp
+    # On the title, where Enter alone would start a game: the picture stays
+    # the menu's.
+    start shooter
     expect_window 0 0 "$desk_w" "$desk_h"
     xdotool keydown alt keydown Return; sleep 0.2; xdotool keyup Return keyup alt
     sleep 2
@@ -106,6 +108,8 @@ alt_enter)
     sleep 2
     expect_window 0 0 "$desk_w" "$desk_h"
     expect_picture_in full_again $(largest_4_3)
+    hold_key x
+    ends_with_status 0
     ;;
 close_button)
     start display_probe -window menu.bmp
