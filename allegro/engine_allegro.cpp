@@ -4,6 +4,7 @@
 #define ENGINE_BINDING
 #include "render/engine.h"
 #include "render/soft.h"
+#include "allegro/display_window.h"
 
 #include <allegro.h>
 
@@ -130,17 +131,11 @@ void open_display(int width, int height) {
     if (install_timer() != 0) fatal_error("Couldn't install the timer: %s", allegro_error);
     if (install_int_ex(tick_ms_clock, MSEC_TO_TIMER(1)) != 0)
         fatal_error("Couldn't install the millisecond clock");
-    set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT, width, height, 0, 0) != 0)
-        fatal_error("Couldn't set video mode: %dx%dx%d", width, height, 16);
-    // The driver sets the 16-bit layout of the display (red high under X).
-    // Allegro's Unix defaults keep red low at the other depths, where the
-    // game's pixel code (render/pixel.h) keeps it high as 0xRRGGBB; make the
-    // memory bitmaps of those depths, and Allegro's conversions, agree.
-    _rgb_r_shift_15 = 10, _rgb_g_shift_15 = 5, _rgb_b_shift_15 = 0;
-    _rgb_r_shift_24 = 16, _rgb_g_shift_24 = 8, _rgb_b_shift_24 = 0;
-    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
-    screen = wrap(::screen);
+    display_window::open(width, height);
+    // The game draws into memory at 16 bits; the fades' `screen` is a frame
+    // like the back buffer, and whatever reaches it is shown scaled.
+    screen = wrap(::create_bitmap(width, height));
+    if (!screen) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);
     back_buffer = wrap(::create_bitmap(width, height));
     if (!back_buffer) fatal_error("Couldn't create buffer: %dx%dx%d", width, height, 16);
 }
@@ -154,9 +149,7 @@ void open_audio() {
 
 void clear_frame() { clear_bitmap(back_buffer); }
 
-void present_frame() {
-    ::blit(native_of(back_buffer), native_of(screen), 0, 0, 0, 0, back_buffer->w, back_buffer->h);
-}
+void present_frame() { display_window::show(back_buffer); }
 
 void pump_messages() {}
 
@@ -216,6 +209,7 @@ int save_bmp(const char *name, Bitmap *bmp, void *palette) {
 void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {
     if (!src || !dst) return;
     ::blit(native_of(src), native_of(dst), sx, sy, dx, dy, w, h);
+    if (dst == screen) display_window::show(screen);
 }
 
 void clear_bitmap(Bitmap *bmp) {
@@ -312,20 +306,5 @@ int keypressed() { return ::keypressed(); }
 int readkey() { return ::readkey(); }
 
 int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
-
-// A press is seen when the key is found down after being found up.
-int take_key_press(int k) {
-    static char was_down[KEY_MAX];
-    if (k < 0 || k >= KEY_MAX) return 0;
-    const int down = key[k] != 0, pressed = down && !was_down[k];
-    was_down[k] = char(down);
-    return pressed;
-}
-
-int window_focused() { return 1; }
-
-int close_requested() { return 0; }
-
-void idle(int) {}
 
 }  // namespace engine
