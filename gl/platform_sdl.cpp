@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,6 +123,24 @@ void sdl_audio_callback(void *, Uint8 *stream, int len) {
     else memset(stream, 0, size_t(len));
 }
 
+// The sound libraries under SDL tell of a missing sound card in many lines
+// of their own on standard error; the game tells it in one. Gives the saved
+// descriptor, -1 when nothing changed.
+int quiet_stderr() {
+    fflush(stderr);
+    const int saved = dup(2), null_output = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null_output >= 0) dup2(null_output, 2);
+    if (null_output >= 0) close(null_output);
+    return saved;
+}
+
+void restore_stderr(int saved) {
+    if (saved < 0) return;
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
+
 }  // namespace
 
 int open_window(int w, int h, int colour_bits, const char *title, int fullscreen) {
@@ -143,7 +165,11 @@ int open_window(int w, int h, int colour_bits, const char *title, int fullscreen
     // desktop at its own resolution.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
                          (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // A desktop without a window manager ignores the full-screen state: the
+    // window is made at the desktop's size there already.
+    SDL_Rect r = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
+    if (fullscreen) SDL_GetDisplayBounds(0, &r);
+    window = SDL_CreateWindow(title, r.x, r.y, r.w, r.h, flags);
     if (window) context = SDL_GL_CreateContext(window);
     if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
         close_window();
@@ -178,6 +204,11 @@ void swap_buffers() {
 void set_fullscreen(int fullscreen, int w, int h) {
     if (!window) return;
     if (fullscreen) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &r) == 0) {
+            SDL_SetWindowPosition(window, r.x, r.y);
+            SDL_SetWindowSize(window, r.w, r.h);
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window, 0);
@@ -231,7 +262,9 @@ void sleep_ms(int ms) {
     if (ms > 0) SDL_Delay(Uint32(ms));
 }
 
-int open_audio_output(int rate, audio_fill fill) {
+namespace {
+
+int open_audio_device(int rate, audio_fill fill) {
     if (!start(SDL_INIT_AUDIO)) return 0;
     SDL_AudioSpec want, have;
     SDL_zero(want);
@@ -248,6 +281,15 @@ int open_audio_output(int rate, audio_fill fill) {
     }
     SDL_PauseAudioDevice(audio_device, 0);
     return have.freq;
+}
+
+}  // namespace
+
+int open_audio_output(int rate, audio_fill fill) {
+    const int saved_stderr = quiet_stderr();
+    const int opened = open_audio_device(rate, fill);
+    restore_stderr(saved_stderr);
+    return opened;
 }
 
 void close_audio_output() {
