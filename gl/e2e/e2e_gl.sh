@@ -219,6 +219,22 @@ alt_enter_switches)
     sleep 2
     w=$(geometry)
     echo "window: $w"
+    # Resized to another shape, the window shows the frame in 4:3 with bars.
+    id=$(xdotool search --name '^Zenth$' | head -1)
+    xdotool windowsize "$id" 1000 600
+    sleep 2
+    r=$(geometry)
+    echo "resized: $r"
+    pos=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    wx=${pos% *} wy=${pos#* }
+    screenshot resized.png
+    /usr/bin/convert resized.png -crop "800x600+$((wx + 100))+$wy" +repage -resize '640x480!' resized_frame.png
+    d=$(difference resized_frame.png "$out_dir/gl_title.png")
+    echo "the frame in the resized window against the 640x480 title: $d"
+    for bar in "100x600+$wx+$wy" "100x600+$((wx + 900))+$wy"; do
+        m=$(/usr/bin/convert resized.png -crop "$bar" +repage -colorspace Gray -format '%[fx:maxima]' info:)
+        awk -v m="$m" 'BEGIN { exit !(m < 0.02) }' || fail "the bar $bar of the resized window is not black"
+    done
     xdotool key alt+Return
     sleep 2
     f=$(geometry)
@@ -227,6 +243,8 @@ alt_enter_switches)
     quit_with_x
     [ "$w" = "${expected_window:-1280x960}" ] || fail "window $w, expected ${expected_window:-1280x960}"
     [ "$f" = "$g" ] || fail "full screen again is $f, was $g"
+    [ "$r" = 1000x600 ] || fail "the window did not take the size 1000x600 ($r)"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the resized window does not show the frame in 4:3"
     ;;
 title_tune_audible)
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw
