@@ -52,6 +52,7 @@ void draw_frame_quad(double brightness, int smooth) {
 }  // namespace
 
 Rect letterbox(int ww, int wh, int fw, int fh, int scale) {
+    if (fw <= 0 || fh <= 0) return Rect{0, 0, ww, wh};
     int w = fw * scale, h = fh * scale;
     if (scale <= 0) {
         // The wider window gets bars left and right, the taller one above and below.
@@ -74,8 +75,10 @@ double fade_brightness(double elapsed, double duration) {
 }
 
 void show_kept_frame(double brightness, int restore_corner) {
-    make_texture();
     const int W = display_window.w, H = display_window.h;
+    // Nothing to show before the display opens.
+    if (W <= 0 || H <= 0) return;
+    make_texture();
     int ww = 0, wh = 0;
     platform::drawable_size(&ww, &wh);
     if (ww <= 0 || wh <= 0) ww = W, wh = H;
@@ -93,6 +96,7 @@ void show_kept_frame(double brightness, int restore_corner) {
 }
 
 void present_scaled() {
+    if (display_window.w <= 0 || display_window.h <= 0) return;
     make_texture();
     glBindTexture(GL_TEXTURE_2D, frame_texture);
     glReadBuffer(GL_BACK);

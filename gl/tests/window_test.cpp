@@ -255,6 +255,10 @@ TEST(GlPresent, TheFrameFillsTheLargestCentredRectangleOrShowsAtItsScale) {
         {1920, 1080, 1, {640, 300, 640, 480}},
         {1280, 960, 3, {-320, -240, 1920, 1440}},   // larger than the window: centred, cut
     };
+    // No frame yet: the whole window, never a division by zero.
+    const gl::Rect none = gl::letterbox(800, 600, 0, 0, 0);
+    EXPECT_EQ(none.w, 800);
+    EXPECT_EQ(none.h, 600);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " scale " << c.scale);
         const gl::Rect r = gl::letterbox(c.ww, c.wh, 640, 480, c.scale);
