@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace gl {
@@ -136,6 +137,8 @@ void mix_audio(int16_t *out, int frames) {
 
 namespace engine {
 
+// Without a device the game plays silently: samples still load, playing
+// them does nothing.
 void open_audio() {
     const int rate = platform::open_audio_output(44100, gl::mix_audio);
     if (rate > 0) {
@@ -143,13 +146,14 @@ void open_audio() {
         gl::output_rate = rate;
         gl::fill_volume_table();
         gl::open_music(rate);
+    } else {
+        fprintf(stderr, "No sound device: playing without sound.\n");
     }
     gl::master_volume = 200;
 }
 
-// Null without a sound device, as for a file that is no PCM WAVE.
+// Null for a file that is no PCM WAVE.
 Sample *load_wav(const char *name) {
-    if (!gl::sound_device) return nullptr;
     std::vector<uint8_t> bytes;
     if (!bmp::read_file(name, bytes)) return nullptr;
     wav::Wave wave;

@@ -24,10 +24,8 @@ void draw_region_additive(engine::Bitmap *b, int sx, int sy, int dx, int dy, int
 // The particle blend: the whole solid texture over (x1, y1)-(x2, y2), added.
 void additive_quad(engine::Bitmap *target, engine::Bitmap *sprite, int x1, int y1, int x2, int y2, int r,
                    int g, int bl, int a);
-// Darkens the display to black over `duration` seconds, pumping messages.
+// Darkens the last frame shown to black over `duration` seconds, pumping
+// messages.
 void fade_to_black(double duration);
-// Opacity of the overlay drawn `elapsed` seconds into a fade of `duration`:
-// 2/255 at the start, rising to 13/255.
-double fade_opacity(double elapsed, double duration);
 
 }  // namespace gl

@@ -8,9 +8,13 @@
 
 #include <fluidsynth.h>
 
+#include <glob.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace gl {
 
@@ -47,6 +51,44 @@ void close_player() {
     platform::unlock_audio();
 }
 
+int loads(const std::string &font) {
+    return !font.empty() && fluid_is_soundfont(font.c_str()) &&
+           fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+}
+
+// FluidSynth's own default, then the first SoundFont in the usual places.
+int load_a_system_soundfont() {
+    char *fluid_default = nullptr;
+    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &fluid_default) == FLUID_OK &&
+        fluid_default) {
+        const std::string font = fluid_default;
+        fluid_free(fluid_default);
+        if (loads(font)) return 1;
+    }
+    for (const char *pattern : soundfont_places) {
+        glob_t found;
+        int loaded = 0;
+        if (glob(pattern, 0, nullptr, &found) == 0)
+            for (size_t i = 0; i < found.gl_pathc && !loaded; i++) loaded = loads(found.gl_pathv[i]);
+        globfree(&found);
+        if (loaded) return 1;
+    }
+    return 0;
+}
+
+// The player's choice wins; without any SoundFont the tunes are silent.
+int load_soundfont() {
+    const char *chosen = getenv("SHOOTER_SOUNDFONT");
+    if (chosen && *chosen) {
+        if (loads(chosen)) return 1;
+        fprintf(stderr, "SHOOTER_SOUNDFONT: '%s' is no SoundFont: music is silent.\n", chosen);
+        return 0;
+    }
+    if (load_a_system_soundfont()) return 1;
+    fprintf(stderr, "No General MIDI SoundFont found (set SHOOTER_SOUNDFONT): music is silent.\n");
+    return 0;
+}
+
 }  // namespace
 
 void open_music(int rate) {
@@ -59,8 +101,7 @@ void open_music(int rate) {
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     synth = new_fluid_synth(settings);
-    const char *font = getenv("SHOOTER_SOUNDFONT");
-    if (!synth || fluid_synth_sfload(synth, font && *font ? font : default_soundfont, 1) == FLUID_FAILED) {
+    if (!synth || !load_soundfont()) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         synth = nullptr;

@@ -16,8 +16,12 @@ struct Tune {
 
 namespace gl {
 
-// The SoundFont, unless SHOOTER_SOUNDFONT names another.
+// Where a General MIDI SoundFont usually is, when neither SHOOTER_SOUNDFONT
+// nor FluidSynth's own default names one: the first that loads is used.
 constexpr const char *default_soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
+constexpr const char *soundfont_places[] = {
+    default_soundfont,          "/usr/share/sounds/sf2/*.sf2", "/usr/share/soundfonts/*.sf2",
+    "/usr/share/sounds/sf3/*.sf3", "/usr/share/soundfonts/*.sf3", "/usr/local/share/soundfonts/*.sf2"};
 
 // Starts the synthesiser at the output's rate; without it tunes are silent.
 void open_music(int rate);

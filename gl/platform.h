@@ -1,7 +1,8 @@
-// What the OpenGL layer needs from the system: a full-screen window with an
-// OpenGL 1.x context, its events, a millisecond clock, an audio output that
-// pulls its samples from a callback, and a message box. platform_sdl.cpp
-// provides it on SDL2; the tests link a scripted stand-in.
+// What the OpenGL layer needs from the system: a window (full screen over
+// the desktop or a resizable one) with an OpenGL 1.x context, its events, a
+// millisecond clock and sleep, an audio output that pulls its samples from a
+// callback, and a message box. platform_sdl.cpp provides it on SDL2; the
+// tests link a scripted stand-in.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,27 @@
 namespace platform {
 
 // Opens the window and makes its context current, asking for `colour_bits`
-// (32, 24 or 16) of colour. 0 when refused, with everything it made undone.
-int open_window(int w, int h, int colour_bits, const char *title);
+// (32, 24 or 16) of colour: borderless over the whole desktop at its own
+// resolution when `fullscreen` (w and h then unused), else a resizable w x h
+// window. 0 when refused, with everything it made undone.
+int open_window(int w, int h, int colour_bits, const char *title, int fullscreen);
 void close_window();
 void swap_buffers();
+// Switches the open window between the desktop-sized full screen and a
+// w x h window; the mouse pointer shows only in the window.
+void set_fullscreen(int fullscreen, int w, int h);
+// Pixels of the window's drawing area now.
+void drawable_size(int *w, int *h);
+// The part of the desktop a window may cover (without panels and docks).
+void usable_desktop_size(int *w, int *h);
+// Waits for the display's refresh on each swap when `capped` (adaptively
+// where offered), never otherwise.
+void set_swap_pacing(int capped);
 
-enum event_kind { EVENT_KEY_DOWN, EVENT_KEY_UP, EVENT_CHAR, EVENT_CLOSE, EVENT_RESIZE, EVENT_EXPOSE };
+enum event_kind {
+    EVENT_KEY_DOWN, EVENT_KEY_UP, EVENT_CHAR, EVENT_CLOSE, EVENT_RESIZE, EVENT_EXPOSE,
+    EVENT_FOCUS_LOST, EVENT_FOCUS_GAINED, EVENT_TOGGLE_FULLSCREEN
+};
 
 struct Event {
     int kind;
@@ -22,11 +38,14 @@ struct Event {
     int w, h;   // new size (EVENT_RESIZE)
 };
 
-// Takes the next pending event; 0 when there is none.
+// Takes the next pending event; 0 when there is none. Held keys repeat as
+// characters only, never as key-down events.
 int poll_event(Event *event);
 
 // Milliseconds since an arbitrary origin.
 uint32_t ticks_ms();
+// Gives the processor away for about `ms` milliseconds.
+void sleep_ms(int ms);
 
 // Audio output: 16-bit interleaved stereo. `fill` runs on the audio
 // thread; lock_audio/unlock_audio keep it out while the game changes what

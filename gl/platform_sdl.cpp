@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,10 +71,19 @@ void translate(const SDL_Event &e) {
     case SDL_QUIT: push(EVENT_CLOSE, 0); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        // Alt combinations are system keys: they never reach the key state.
-        if (e.key.keysym.mod & KMOD_ALT) break;
+        // Alt combinations are system keys: they never reach the key state,
+        // but Alt+Enter switches between full screen and a window.
+        if (e.key.keysym.mod & KMOD_ALT) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                push(EVENT_TOGGLE_FULLSCREEN, 0);
+            break;
+        }
         int vk = virtual_key(e.key.keysym.sym);
-        if (vk) push(e.type == SDL_KEYDOWN ? EVENT_KEY_DOWN : EVENT_KEY_UP, vk);
+        // A repeat is the same press going on: it types again, it does not
+        // press again.
+        if (vk && !(e.type == SDL_KEYDOWN && e.key.repeat))
+            push(e.type == SDL_KEYDOWN ? EVENT_KEY_DOWN : EVENT_KEY_UP, vk);
         if (e.type == SDL_KEYDOWN) {
             int c = typed_control_character(e.key.keysym.sym);
             if (c) push(EVENT_CHAR, c);
@@ -81,10 +94,14 @@ void translate(const SDL_Event &e) {
         for (const char *p = e.text.text; *p; p++) push(EVENT_CHAR, (unsigned char)*p);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            push(EVENT_RESIZE, 0, e.window.data1, e.window.data2);
-        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
-            push(EVENT_EXPOSE, 0);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: push(EVENT_RESIZE, 0, e.window.data1, e.window.data2); break;
+        case SDL_WINDOWEVENT_EXPOSED: push(EVENT_EXPOSE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: push(EVENT_FOCUS_LOST, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: push(EVENT_FOCUS_GAINED, 0); break;
+        case SDL_WINDOWEVENT_CLOSE: push(EVENT_CLOSE, 0); break;
+        default: break;
+        }
         break;
     default: break;
     }
@@ -106,9 +123,27 @@ void sdl_audio_callback(void *, Uint8 *stream, int len) {
     else memset(stream, 0, size_t(len));
 }
 
+// The sound libraries under SDL tell of a missing sound card in many lines
+// of their own on standard error; the game tells it in one. Gives the saved
+// descriptor, -1 when nothing changed.
+int quiet_stderr() {
+    fflush(stderr);
+    const int saved = dup(2), null_output = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null_output >= 0) dup2(null_output, 2);
+    if (null_output >= 0) close(null_output);
+    return saved;
+}
+
+void restore_stderr(int saved) {
+    if (saved < 0) return;
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
+
 }  // namespace
 
-int open_window(int w, int h, int colour_bits, const char *title) {
+int open_window(int w, int h, int colour_bits, const char *title, int fullscreen) {
     if (!video_ready) {
         if (!start(SDL_INIT_VIDEO)) return 0;
         video_ready = 1;
@@ -126,15 +161,24 @@ int open_window(int w, int h, int colour_bits, const char *title) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colour_bits == 16 ? 6 : 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, colour_bits == 16 ? 5 : 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN);
+    // Full screen never changes the desktop's mode: the window covers the
+    // desktop at its own resolution.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                         (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A desktop without a window manager ignores the full-screen state: the
+    // window is made at the desktop's size there already.
+    SDL_Rect r = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
+    if (fullscreen) SDL_GetDisplayBounds(0, &r);
+    window = SDL_CreateWindow(title, r.x, r.y, r.w, r.h, flags);
     if (window) context = SDL_GL_CreateContext(window);
     if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
         close_window();
         return 0;
     }
-    // Presenting never waits for the display: the game has no frame limiter.
-    SDL_GL_SetSwapInterval(0);
-    SDL_ShowCursor(SDL_DISABLE);
+    // The frame is drawn at 640 x 480 before it is scaled: the window never
+    // gets smaller.
+    SDL_SetWindowMinimumSize(window, 640, 480);
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_RaiseWindow(window);
     SDL_StartTextInput();
     return 1;
@@ -157,6 +201,46 @@ void swap_buffers() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+void set_fullscreen(int fullscreen, int w, int h) {
+    if (!window) return;
+    if (fullscreen) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &r) == 0) {
+            SDL_SetWindowPosition(window, r.x, r.y);
+            SDL_SetWindowSize(window, r.w, r.h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, w, h);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void drawable_size(int *w, int *h) {
+    *w = *h = 0;
+    if (window) SDL_GL_GetDrawableSize(window, w, h);
+}
+
+void usable_desktop_size(int *w, int *h) {
+    SDL_Rect r = {0, 0, 640, 480};
+    if (!video_ready && start(SDL_INIT_VIDEO)) video_ready = 1;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) SDL_GetDisplayBounds(0, &r);
+    *w = r.w;
+    *h = r.h;
+}
+
+void set_swap_pacing(int capped) {
+    if (!capped) {
+        SDL_GL_SetSwapInterval(0);
+        return;
+    }
+    // Adaptive: a late frame shows at once instead of waiting a whole refresh.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
 int poll_event(Event *event) {
     if (queue_count == 0 && video_ready) {
         SDL_Event e;
@@ -174,7 +258,13 @@ uint32_t ticks_ms() {
     return SDL_GetTicks();
 }
 
-int open_audio_output(int rate, audio_fill fill) {
+void sleep_ms(int ms) {
+    if (ms > 0) SDL_Delay(Uint32(ms));
+}
+
+namespace {
+
+int open_audio_device(int rate, audio_fill fill) {
     if (!start(SDL_INIT_AUDIO)) return 0;
     SDL_AudioSpec want, have;
     SDL_zero(want);
@@ -191,6 +281,15 @@ int open_audio_output(int rate, audio_fill fill) {
     }
     SDL_PauseAudioDevice(audio_device, 0);
     return have.freq;
+}
+
+}  // namespace
+
+int open_audio_output(int rate, audio_fill fill) {
+    const int saved_stderr = quiet_stderr();
+    const int opened = open_audio_device(rate, fill);
+    restore_stderr(saved_stderr);
+    return opened;
 }
 
 void close_audio_output() {

@@ -1,8 +1,9 @@
-// Screen transitions and the flash of shooter-gl: a darkening overlay
-// instead of the blur, an added quad on the display.
+// Screen transitions and the flash of shooter-gl: the last frame shown
+// darkening instead of the blur, an added quad on the display.
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/platform.h"
+#include "gl/present.h"
 #include "gl/window.h"
 #include "render/engine.h"
 
@@ -11,55 +12,27 @@
 
 namespace gl {
 
-double fade_opacity(double elapsed, double duration) { return int(elapsed * 12 / duration + 2) / 255.0; }
+namespace {
 
-// The overlays of a double-buffered display alternate between its two
-// buffers, each darkening what its buffer held. The last presented picture
-// is kept in a texture and both buffers' darkening is tracked here, so the
-// fade shows the same whatever the driver leaves in a buffer after a swap.
+const int fade_pause_ms = 4;
+
+}  // namespace
+
+// The kept frame, shown darker as time passes: the same fade at any frame
+// rate. Between pictures the loop gives the processor away; with vsync the
+// swaps pace it too.
 void fade_to_black(double duration) {
-    const int W = display_window.w, H = display_window.h;
-    const int tw = texture_size(W), th = texture_size(H);
-    GLuint picture = 0;
-    glGenTextures(1, &picture);
-    glBindTexture(GL_TEXTURE_2D, picture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glReadBuffer(GL_FRONT);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, W, H);
-    glReadBuffer(GL_BACK);
-
-    double brightness[2] = {1, 1};
     const double start = clock_ms() / 1000.0;
-    for (int k = 0;; k++) {
-        const double now = clock_ms() / 1000.0;
-        if (!(now < start + duration)) break;
-        double &left = brightness[k & 1];
-        left *= 1 - fade_opacity(now - start, duration);
-        // The copy's rows run bottom-up.
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glShadeModel(GL_FLAT);
-        glColor4f(1, 1, 1, 1);
-        glBindTexture(GL_TEXTURE_2D, picture);
-        glBegin(GL_QUADS);
-        glTexCoord2d(0, double(H) / th), glVertex2i(0, 0);
-        glTexCoord2d(double(W) / tw, double(H) / th), glVertex2i(W, 0);
-        glTexCoord2d(double(W) / tw, 0), glVertex2i(W, H);
-        glTexCoord2d(0, 0), glVertex2i(0, H);
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(0, 0, 0, float(1 - left));
-        glBegin(GL_QUADS);
-        glVertex2i(0, 0), glVertex2i(W, 0), glVertex2i(W, H), glVertex2i(0, H);
-        glEnd();
-        platform::swap_buffers();
+    for (;;) {
+        const double elapsed = clock_ms() / 1000.0 - start;
+        if (!(elapsed < duration)) break;
+        show_kept_frame(fade_brightness(elapsed, duration), 0);
         pump_messages();
+        platform::sleep_ms(fade_pause_ms);
     }
-    glDeleteTextures(1, &picture);
+    // Black is what was shown last: kept for waits that show it again.
+    glClear(GL_COLOR_BUFFER_BIT);
+    present_scaled();
 }
 
 }  // namespace gl

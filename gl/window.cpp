@@ -1,11 +1,13 @@
-// The shooter-gl display: the full-screen window and its context, the 2-D
-// projection, the message pump with its key state and character buffer,
-// the clock, the fatal-error exit and the clean-up at exit.
+// The shooter-gl display: the window (full screen over the desktop, or a
+// window) and its context, the 2-D projection, the message pump with its key
+// state, key presses, focus and character buffer, the clock, the
+// fatal-error exit and the clean-up at exit.
 #include "gl/window.h"
 
 #include "gl/audio.h"
 #include "gl/music.h"
 #include "gl/platform.h"
+#include "gl/present.h"
 
 #include <GL/gl.h>
 
@@ -33,16 +35,38 @@ engine::Bitmap display_window = {0, 0, 24, nullptr, 0, 0, 0, 0, nullptr};
 char char_buffer[char_buffer_size];
 int char_count = 0;
 volatile char key_state[256];
+int key_presses[256];
+int focused = 1;
+int close_asked = 0;
 
 namespace {
 
 int window_open = 0;
+int fullscreen = 1;
+int window_w = 640, window_h = 480;   // the size in a window
+int shown_frame_stale = 0;            // the window changed since the last frame was shown
 uint32_t last_pump_ms = 0;
 
 void clean_up_at_exit() {
     close_audio();
-    if (window_open) platform::close_window();
+    if (window_open) {
+        drop_kept_frame();
+        platform::close_window();
+    }
     window_open = 0;
+}
+
+void toggle_fullscreen() {
+    if (!window_open) return;
+    fullscreen = !fullscreen;
+    platform::set_fullscreen(fullscreen, window_w, window_h);
+    shown_frame_stale = 1;
+}
+
+void lose_focus() {
+    // Keys released while another window has the focus never come back up.
+    for (auto &k : key_state) k = 0;
+    focused = 0;
 }
 
 }  // namespace
@@ -59,18 +83,26 @@ void set_projection(int w, int h) {
 }
 
 int create_display_window(int w, int h, int depth) {
+    const engine::DisplaySettings &settings = engine::display_settings;
     display_window.w = w;
     display_window.h = h;
     display_window.depth = depth;
-    if (!platform::open_window(w, h, depth, "Zenth")) return 0;
+    int usable_w = w, usable_h = h;
+    platform::usable_desktop_size(&usable_w, &usable_h);
+    window_size(usable_w, usable_h, w, h, settings.scale, &window_w, &window_h);
+    fullscreen = !settings.windowed;
+    if (!platform::open_window(window_w, window_h, depth, "Zenth", fullscreen)) return 0;
     window_open = 1;
+    platform::set_swap_pacing(settings.capped);
     set_projection(w, h);
     glClearColor(0, 0, 0, 0.5f);
     return 1;
 }
 
 void handle_key(int virtual_key, int down) {
-    if (virtual_key >= 0 && virtual_key < 256) key_state[virtual_key] = char(down ? 1 : 0);
+    if (virtual_key < 0 || virtual_key >= 256) return;
+    if (down && !key_state[virtual_key]) key_presses[virtual_key]++;
+    key_state[virtual_key] = char(down ? 1 : 0);
 }
 
 void handle_char(int c) {
@@ -94,7 +126,8 @@ void open_display(int width, int height) {
 }
 
 void present_frame() {
-    platform::swap_buffers();
+    gl::present_scaled();
+    gl::shown_frame_stale = 0;
     pump_messages();
 }
 
@@ -107,8 +140,14 @@ void pump_messages() {
         case platform::EVENT_KEY_DOWN: gl::handle_key(e.code, 1); break;
         case platform::EVENT_KEY_UP: gl::handle_key(e.code, 0); break;
         case platform::EVENT_CHAR: gl::handle_char(e.code); break;
-        case platform::EVENT_RESIZE: gl::set_projection(e.w, e.h); break;
-        // A close request does not end the program: only its quit key does.
+        // The frame keeps its size; the next showing fits it to the window.
+        case platform::EVENT_RESIZE:
+        case platform::EVENT_EXPOSE: gl::shown_frame_stale = 1; break;
+        case platform::EVENT_TOGGLE_FULLSCREEN: gl::toggle_fullscreen(); break;
+        case platform::EVENT_FOCUS_LOST: gl::lose_focus(); break;
+        case platform::EVENT_FOCUS_GAINED: gl::focused = 1; break;
+        // The game asks close_requested() and ends in its own way.
+        case platform::EVENT_CLOSE: gl::close_asked = 1; break;
         default: break;
         }
     }
@@ -136,19 +175,27 @@ int readkey() {
 
 int control_held() { return key[17] != 0; }
 
-// A press is seen when the key is found down after being found up.
+// Presses are counted by the pump as they arrive.
 int take_key_press(int k) {
-    static char was_down[256];
     if (k < 0 || k >= 256) return 0;
-    const int down = key[k] != 0, pressed = down && !was_down[k];
-    was_down[k] = char(down);
-    return pressed;
+    const int n = gl::key_presses[k];
+    gl::key_presses[k] = 0;
+    return n;
 }
 
-int window_focused() { return 1; }
+int window_focused() { return gl::focused; }
 
-int close_requested() { return 0; }
+int close_requested() { return gl::close_asked; }
 
-void idle(int) {}
+// A wait shows its last frame again when the window changed under it (a
+// resize, Alt+Enter, an uncovered window).
+void idle(int ms) {
+    platform::sleep_ms(ms);
+    pump_messages();
+    if (gl::shown_frame_stale && gl::window_open) {
+        gl::show_kept_frame(1, 1);
+        gl::shown_frame_stale = 0;
+    }
+}
 
 }  // namespace engine

@@ -162,8 +162,89 @@ damaged_ship)
     expect_fatal "Not enough memory for resource: 'ship.bmp'"
     ;;
 no_sound_device)
-    # Without a sound device no sample loads: the first stops the program.
-    SDL_AUDIODRIVER=none-such expect_fatal "Not enough memory for resource: 'laser.wav'"
+    # Without a sound device the game plays silently and says so once: with
+    # a driver that does not exist, and with SDL's own choice on a machine
+    # that may have no sound card.
+    for driver in none-such ""; do
+        if [ -n "$driver" ]; then export SDL_AUDIODRIVER=$driver; else unset SDL_AUDIODRIVER; fi
+        start "$shooter_gl"
+        wait_for_picture "menu_${driver:-default}.png"
+        stays_up 1
+        quit_with_x
+        d=$(difference "menu_${driver:-default}.png" menu.bmp)
+        awk -v d="$d" 'BEGIN { exit !(d < 0.1) }' || fail "no title screen without a sound device ($driver)"
+        if [ "$driver" = none-such ] || grep -q "No sound device" stderr.txt; then
+            grep -qxF "No sound device: playing without sound." stderr.txt ||
+                { cat stderr.txt >&2; fail "no notice of the missing sound device"; }
+            [ "$(wc -l < stderr.txt)" -eq 1 ] || { cat stderr.txt >&2; fail "more than one line on stderr"; }
+        fi
+    done
+    ;;
+title_letterboxed)
+    # Full screen over the whole desktop: the title fills the largest
+    # centred 4:3 rectangle, black bars around it, and shows the same
+    # picture as on a 640 x 480 screen.
+    start "$shooter_gl"
+    wait_for_picture screen.png
+    quit_with_x
+    sw=$(/usr/bin/identify -format '%w' screen.png) sh=$(/usr/bin/identify -format '%h' screen.png)
+    if [ $((sw * 3)) -ge $((sh * 4)) ]; then h=$sh w=$((sh * 4 / 3)); else w=$sw h=$((sw * 3 / 4)); fi
+    x=$(((sw - w) / 2)) y=$(((sh - h) / 2))
+    echo "screen ${sw}x${sh}: the frame expected at ${w}x${h}+${x}+${y}"
+    /usr/bin/convert screen.png -crop "${w}x${h}+${x}+${y}" +repage -resize '640x480!' "$out_dir/gl_title_${sw}x${sh}.png"
+    reference=${reference:-$out_dir/gl_title.png}
+    [ -f "$reference" ] || fail "$reference is missing: the 640x480 title test makes it"
+    d=$(difference "$out_dir/gl_title_${sw}x${sh}.png" "$reference")
+    echo "difference from the 640x480 title: $d"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the scaled title differs from the 640x480 one"
+    # Each bar (where there is one) is black; the frame reaches its edges.
+    /usr/bin/convert screen.png -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" bars.png
+    m=$(/usr/bin/convert bars.png -colorspace Gray -format '%[fx:maxima]' info:)
+    echo "brightest pixel outside the frame: $m"
+    awk -v m="$m" 'BEGIN { exit !(m < 0.02) }' || fail "the bars are not black"
+    for edge in "${w}x1+${x}+${y}" "${w}x1+${x}+$((y + h - 1))" "1x${h}+${x}+${y}" "1x${h}+$((x + w - 1))+${y}"; do
+        e=$(/usr/bin/convert screen.png -crop "$edge" +repage -colorspace Gray -format '%[fx:maxima]' info:)
+        awk -v e="$e" 'BEGIN { exit !(e > 0.05) }' || fail "the frame does not reach its edge $edge"
+    done
+    ;;
+alt_enter_switches)
+    # Alt+Enter: from full screen to the largest whole multiple of 640 x 480
+    # that fits the desktop, and back.
+    start "$shooter_gl"
+    wait_for_picture full.png
+    geometry() { xdotool search --name '^Zenth$' getwindowgeometry | sed -n 's/.*Geometry: //p' | head -1; }
+    g=$(geometry)
+    echo "full screen: $g"
+    xdotool key alt+Return
+    sleep 2
+    w=$(geometry)
+    echo "window: $w"
+    # Resized to another shape, the window shows the frame in 4:3 with bars.
+    id=$(xdotool search --name '^Zenth$' | head -1)
+    xdotool windowsize "$id" 1000 600
+    sleep 2
+    r=$(geometry)
+    echo "resized: $r"
+    pos=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    wx=${pos% *} wy=${pos#* }
+    screenshot resized.png
+    /usr/bin/convert resized.png -crop "800x600+$((wx + 100))+$wy" +repage -resize '640x480!' resized_frame.png
+    d=$(difference resized_frame.png "$out_dir/gl_title.png")
+    echo "the frame in the resized window against the 640x480 title: $d"
+    for bar in "100x600+$wx+$wy" "100x600+$((wx + 900))+$wy"; do
+        m=$(/usr/bin/convert resized.png -crop "$bar" +repage -colorspace Gray -format '%[fx:maxima]' info:)
+        awk -v m="$m" 'BEGIN { exit !(m < 0.02) }' || fail "the bar $bar of the resized window is not black"
+    done
+    xdotool key alt+Return
+    sleep 2
+    f=$(geometry)
+    echo "full screen again: $f"
+    stays_up 1
+    quit_with_x
+    [ "$w" = "${expected_window:-1280x960}" ] || fail "window $w, expected ${expected_window:-1280x960}"
+    [ "$f" = "$g" ] || fail "full screen again is $f, was $g"
+    [ "$r" = 1000x600 ] || fail "the window did not take the size 1000x600 ($r)"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the resized window does not show the frame in 4:3"
     ;;
 title_tune_audible)
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw

@@ -171,9 +171,15 @@ TEST_F(GlAudio, TheNinthPlayRestartsTheOldestVoice) {
     stop_sample(nullptr);
 }
 
-TEST_F(GlAudio, NoDeviceMeansNoSamples) {
+// Without a device the game runs silently: samples load, playing them
+// starts no voice.
+TEST_F(GlAudio, NoDeviceStillLoadsSamplesThatPlayNothing) {
     gl::sound_device = 0;
-    EXPECT_EQ(load_wav(DATA_DIR "/shot.wav"), nullptr);
+    Sample *quiet = load_wav(DATA_DIR "/shot.wav");
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_GT(quiet->rate, 0u);
+    play_sample(quiet, 255, 128, 1000, 0);
+    for (const gl::Voice &v : quiet->voices) EXPECT_EQ(v.playing, 0);
     gl::sound_device = 1;
     Sample *s = load_wav(DATA_DIR "/shot.wav");
     ASSERT_NE(s, nullptr);

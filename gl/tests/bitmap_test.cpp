@@ -4,6 +4,7 @@
 #include "fake_platform.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
+#include "gl/present.h"
 #include "gl/window.h"
 #include "tests/bmp_corpus.h"
 
@@ -184,8 +185,13 @@ TEST_F(GlBitmap, SoftwareStretchBlitAddsInThisBuildsLayout) {
     draw_additive(target.b, sprite.b, 3, 3, 3, 9, 255, 255, 255, 255);     // empty
 }
 
-TEST_F(GlBitmap, FadeOverlaysDarkenFromTwoTo13Of255) {
-    EXPECT_DOUBLE_EQ(gl::fade_opacity(0, 0.5), 2 / 255.0);
-    EXPECT_DOUBLE_EQ(gl::fade_opacity(0.25, 0.5), 8 / 255.0);
-    EXPECT_DOUBLE_EQ(gl::fade_opacity(0.4999, 0.5), 13 / 255.0);
+// The fade follows the clock, not the frames.
+TEST_F(GlBitmap, FadesGoFromFullBrightnessToBlackOverTheirDuration) {
+    struct Case {
+        double elapsed, duration, brightness;
+    } cases[] = {{0, 0.5, 1}, {0.25, 0.5, 0.5}, {0.375, 0.5, 0.25}, {0.5, 0.5, 0},
+                 {0.7, 0.5, 0}, {-0.1, 0.5, 1}, {0.1, 0, 0}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(gl::fade_brightness(c.elapsed, c.duration), c.brightness)
+            << c.elapsed << " of " << c.duration;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -119,4 +120,30 @@ TEST_F(GlMusic, ADamagedTuneIsSilenceAndTheMixerGoesOn) {
     EXPECT_EQ(energy_of(44100), 0);
     pump_messages();
     EXPECT_EQ(energy_of(4096), 0);
+}
+
+// SHOOTER_SOUNDFONT wins when set; a name that is no SoundFont, like no
+// SoundFont at all, leaves the music silent with one line on stderr.
+TEST_F(GlMusic, TheSoundFontNamedByTheEnvironmentWins) {
+    struct Case {
+        std::string font;
+        int plays;
+        const char *says;
+    } cases[] = {
+        {gl::default_soundfont, 1, ""},
+        {DATA_DIR "/ship.bmp", 0, "SHOOTER_SOUNDFONT: '" DATA_DIR "/ship.bmp' is no SoundFont: music is silent.\n"},
+        {"", 1, ""},   // unset: found in the usual places
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.font);
+        play_midi(nullptr, 0);
+        gl::close_audio();
+        if (c.font.empty()) unsetenv("SHOOTER_SOUNDFONT");
+        else setenv("SHOOTER_SOUNDFONT", c.font.c_str(), 1);
+        testing::internal::CaptureStderr();
+        open_audio();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(play_midi(tune, 0) == 0, c.plays != 0);
+    }
+    unsetenv("SHOOTER_SOUNDFONT");
 }

@@ -1,11 +1,14 @@
-// The display's depth fallback, the key state and character buffer fed by
-// the message pump, and the fatal-error exit, on the scripted platform.
+// The display's depth fallback, window and full screen, the key state, key
+// presses, focus and character buffer fed by the message pump, and the
+// fatal-error exit, on the scripted platform.
 #include "fake_platform.h"
+#include "gl/present.h"
 #include "gl/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -15,7 +18,11 @@ protected:
         fake_platform::reset();
         gl::char_count = 0;
         memset((void *)gl::key_state, 0, sizeof gl::key_state);
+        memset(gl::key_presses, 0, sizeof gl::key_presses);
+        gl::focused = 1;
+        gl::close_asked = 0;
         gl::display_window.depth = 24;
+        display_settings = DisplaySettings{0, 0, 1, 0};
     }
 };
 
@@ -106,10 +113,160 @@ TEST_F(GlWindow, ReadingTheClockPumpsOncePerMillisecond) {
 }
 
 TEST_F(GlWindow, CloseRequestLeavesTheProgramRunning) {
+    EXPECT_EQ(close_requested(), 0);
     fake_platform::queue(platform::EVENT_CLOSE, 0);
     fake_platform::queue(platform::EVENT_KEY_DOWN, 'A');
     pump_all();
     EXPECT_EQ(key['A'], 1);
+    // The game is told, and ends in its own way.
+    EXPECT_EQ(close_requested(), 1);
+    pump_all();
+    EXPECT_EQ(close_requested(), 1);
+}
+
+TEST_F(GlWindow, FullScreenByDefaultElseTheLargestWholeMultipleThatFits) {
+    struct Case {
+        int windowed, scale, usable_w, usable_h;
+        int fullscreen, w, h;
+    } cases[] = {
+        {0, 0, 1920, 1040, 1, 1280, 960},   // the size it would have in a window
+        {1, 0, 1920, 1040, 0, 1280, 960},
+        {1, 0, 1280, 1024, 0, 1280, 960},
+        {1, 0, 1279, 1024, 0, 640, 480},
+        {1, 0, 2560, 1440, 0, 1920, 1440},
+        {1, 0, 600, 400, 0, 640, 480},      // never below one time
+        {1, 3, 1920, 1040, 0, 1920, 1440},  // a scale asked for wins
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowed << " " << c.scale << " " << c.usable_w);
+        fake_platform::reset();
+        fake_platform::set_usable_desktop(c.usable_w, c.usable_h);
+        display_settings.windowed = c.windowed;
+        display_settings.scale = c.scale;
+        open_display(640, 480);
+        EXPECT_EQ(fake_platform::window().fullscreen, c.fullscreen);
+        EXPECT_EQ(fake_platform::window().w, c.w);
+        EXPECT_EQ(fake_platform::window().h, c.h);
+        // The game's frame is 640 x 480 whatever the window.
+        EXPECT_EQ(screen->w, 640);
+        EXPECT_EQ(screen->h, 480);
+    }
+}
+
+TEST_F(GlWindow, SwapsWaitForTheDisplayOnlyWhenCapped) {
+    for (int capped : {1, 0}) {
+        fake_platform::reset();
+        display_settings.capped = capped;
+        open_display(640, 480);
+        EXPECT_EQ(fake_platform::window().pacing, capped);
+    }
+}
+
+TEST_F(GlWindow, AltEnterSwitchesBetweenFullScreenAndTheWindow) {
+    fake_platform::set_usable_desktop(1920, 1040);
+    open_display(640, 480);
+    ASSERT_EQ(fake_platform::window().fullscreen, 1);
+    fake_platform::queue(platform::EVENT_TOGGLE_FULLSCREEN, 0);
+    pump_all();
+    EXPECT_EQ(fake_platform::window().fullscreen, 0);
+    EXPECT_EQ(fake_platform::window().w, 1280);
+    EXPECT_EQ(fake_platform::window().h, 960);
+    fake_platform::queue(platform::EVENT_TOGGLE_FULLSCREEN, 0);
+    pump_all();
+    EXPECT_EQ(fake_platform::window().fullscreen, 1);
+    EXPECT_EQ(fake_platform::window().toggles, 2);
+    // No key of the game saw it.
+    for (int k = 0; k < 256; k++) EXPECT_EQ(take_key_press(k), 0) << k;
+}
+
+// A tap that goes down and up between two pumps still counts; a key that
+// is held counts once.
+TEST_F(GlWindow, KeyPressesAreCountedAsTheyArrive) {
+    using platform::EVENT_KEY_DOWN;
+    using platform::EVENT_KEY_UP;
+    struct Case {
+        std::vector<int> events;   // down for +, up for -
+        int presses;
+        int held;
+    } cases[] = {
+        {{+1}, 1, 1},
+        {{+1, -1}, 1, 0},
+        {{+1, -1, +1, -1}, 2, 0},
+        {{+1, +1, +1}, 1, 1},   // down again without coming up is the same press
+        {{-1}, 0, 0},
+        {{}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "events " << c.events.size() << ", presses " << c.presses);
+        gl::handle_key(KEY_P, 0);
+        take_key_press(KEY_P);
+        for (int e : c.events) fake_platform::queue(e > 0 ? EVENT_KEY_DOWN : EVENT_KEY_UP, KEY_P);
+        pump_all();
+        EXPECT_EQ(take_key_press(KEY_P), c.presses);
+        EXPECT_EQ(take_key_press(KEY_P), 0);   // taken
+        EXPECT_EQ(key[KEY_P] != 0, c.held != 0);
+    }
+    EXPECT_EQ(KEY_P, 80);
+    EXPECT_EQ(take_key_press(-1), 0);
+    EXPECT_EQ(take_key_press(256), 0);
+    // Pause is an ordinary key: down while held.
+    fake_platform::queue(EVENT_KEY_DOWN, KEY_PAUSE);
+    pump_all();
+    EXPECT_EQ(key[KEY_PAUSE], 1);
+    EXPECT_EQ(take_key_press(KEY_PAUSE), 1);
+    fake_platform::queue(EVENT_KEY_UP, KEY_PAUSE);
+    pump_all();
+    EXPECT_EQ(key[KEY_PAUSE], 0);
+}
+
+TEST_F(GlWindow, LosingTheFocusReleasesEveryKey) {
+    fake_platform::queue(platform::EVENT_KEY_DOWN, KEY_LEFT);
+    fake_platform::queue(platform::EVENT_KEY_DOWN, 17);
+    pump_all();
+    EXPECT_EQ(window_focused(), 1);
+    fake_platform::queue(platform::EVENT_FOCUS_LOST, 0);
+    pump_all();
+    EXPECT_EQ(window_focused(), 0);
+    EXPECT_EQ(key[KEY_LEFT], 0);
+    EXPECT_EQ(control_held(), 0);
+    fake_platform::queue(platform::EVENT_FOCUS_GAINED, 0);
+    pump_all();
+    EXPECT_EQ(window_focused(), 1);
+    EXPECT_EQ(key[KEY_LEFT], 0);   // still up until pressed again
+}
+
+TEST_F(GlWindow, IdleSleepsAndPumps) {
+    fake_platform::queue(platform::EVENT_KEY_DOWN, 'X');
+    idle(5);
+    EXPECT_EQ(fake_platform::window().slept_ms, 5);
+    EXPECT_EQ(key[KEY_X], 1);
+}
+
+TEST(GlPresent, TheFrameFillsTheLargestCentredRectangleOrShowsAtItsScale) {
+    struct Case {
+        int ww, wh, scale;
+        gl::Rect expected;
+    } cases[] = {
+        {1920, 1080, 0, {240, 0, 1440, 1080}},   // bars left and right
+        {1280, 1024, 0, {0, 32, 1280, 960}},     // bars above and below
+        {640, 480, 0, {0, 0, 640, 480}},
+        {1000, 600, 0, {100, 0, 800, 600}},
+        {1920, 1080, 2, {320, 60, 1280, 960}},
+        {1920, 1080, 1, {640, 300, 640, 480}},
+        {1280, 960, 3, {-320, -240, 1920, 1440}},   // larger than the window: centred, cut
+    };
+    // No frame yet: the whole window, never a division by zero.
+    const gl::Rect none = gl::letterbox(800, 600, 0, 0, 0);
+    EXPECT_EQ(none.w, 800);
+    EXPECT_EQ(none.h, 600);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " scale " << c.scale);
+        const gl::Rect r = gl::letterbox(c.ww, c.wh, 640, 480, c.scale);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+    }
 }
 
 TEST_F(GlWindow, CharactersAreReadNewestFirst) {
