@@ -27,8 +27,9 @@ void parse_display_options(int argc, char **argv);
 // with. The play frame's running values (frame rate, scroll, stars, comets)
 // carry on, as they do across levels.
 void reset_game_state();
-// The start-up in its fixed order: state, display options, display, audio, sounds, font, the
-// command line, pictures, the ship, a warped level, the tune, the camera.
+// The start-up in its fixed order: state, display options, display, audio,
+// sounds, font, the command line, pictures, the ship, a warped level, the
+// tune, the camera.
 void start_up(int argc, char **argv);
 // The start-up, then the main loop; returns the exit status.
 int game_main(int argc, char **argv);
