@@ -35,13 +35,13 @@ finish() {
 trap finish EXIT
 cp -r "$build/data/." "$work/"
 
-# A display number nobody uses.
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+# The server picks a free display number itself and writes it once it is
+# ready, so that runs beside other X tests do not collide.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
 xpid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
 
 export SHOOTER_NO_MESSAGE_BOX=1 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
@@ -53,7 +53,7 @@ cpu_ticks() {   # pid
 # The share of one core the program and the X server used over $seconds.
 measure() {   # label
     local p0 x0 p1 x1 t0 t1
-    kill -0 "$pid" 2> /dev/null || fail "$1: the program has ended"
+    kill -0 "$pid" 2> /dev/null || { cat "$work/out.txt" >&2; fail "$1: the program has ended"; }
     t0=$(date +%s.%N) p0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xpid")
     sleep "$seconds"
     t1=$(date +%s.%N) p1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xpid")

@@ -50,7 +50,7 @@ void parse_command_line(int argc, char **argv) {
     }
 }
 
-// A whole non-negative number, or -1.
+// A whole number from 0 to 64 (larger would not fit any desktop), or -1.
 static int parse_scale(const char *text) {
     char *end = nullptr;
     long n = strtol(text, &end, 10);
@@ -68,7 +68,7 @@ void parse_display_options(int argc, char **argv) {
         else if (strcmp(a, "-scale") == 0) {
             int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;
             if (n < 0) {
-                fprintf(stderr, "-scale wants a whole number of 0 or more; ignored\n");
+                fprintf(stderr, "-scale wants a whole number from 0 to 64; ignored\n");
                 continue;
             }
             display_settings.scale = n;

@@ -97,6 +97,8 @@ TEST(Startup, DisplayOptionTable) {
         {{"-scale", "3"}, {0, 3, 1, 0}, false},
         {{"-scale", "0"}, {0, 0, 1, 0}, false},
         {{"-scale", "2", "-scale", "4"}, {0, 4, 1, 0}, false},
+        {{"-scale", "64"}, {0, 64, 1, 0}, false},
+        {{"-scale", "65"}, {0, 0, 1, 0}, true},
         {{"-scale", "-1"}, {0, 0, 1, 0}, true},
         {{"-scale", "two"}, {0, 0, 1, 0}, true},
         {{"-scale", "2x"}, {0, 0, 1, 0}, true},
