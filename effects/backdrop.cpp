@@ -48,6 +48,21 @@ Bitmap *blob_sprite_copy(Bitmap *sprite) {
     return copy;
 }
 
+// Spawns a one-shot blob at (x, y) and, where it crosses an edge of the
+// w x h tile, again on the opposite side, so that the tile wraps without a
+// seam; a blob over a corner is spawned four times.
+void spawn_wrapped_blob(double x, double y, int r, int g, int b, double size0, double size1,
+                        Bitmap *blob, int w, int h) {
+    double half_w = size0, half_h = size0 * blob->h / blob->w;
+    double shift_x = x - half_w < 0 ? w : x + half_w > w ? -w : 0;
+    double shift_y = y - half_h < 0 ? h : y + half_h > h ? -h : 0;
+    int copies_x = shift_x != 0 ? 2 : 1, copies_y = shift_y != 0 ? 2 : 1;
+    for (int i = 0; i < copies_x; i++)
+        for (int j = 0; j < copies_y; j++)
+            spawn_particle(x + i * shift_x, y + j * shift_y, 0, 0, 0, 0, r, g, b, 24, size0, r, g,
+                           b, 24, size1, 0, blob);
+}
+
 }  // namespace
 
 int nebula_blob_count(int width, int height, int level) {
@@ -72,7 +87,7 @@ Bitmap *paint_nebula_backdrop(int level) {
         hsv_to_rgb(float(x / width * 360), 1, float(frand()), &r, &g, &b);
         double size0 = scale * frand() * 0.75;
         double size1 = scale * frand() * 0.75;   // no effect: the blob lives one pass
-        spawn_particle(x, y, 0, 0, 0, 0, r, g, b, 24, size0, r, g, b, 24, size1, 0, blob);
+        spawn_wrapped_blob(x, y, r, g, b, size0, size1, blob, width, height);
     }
     draw_particles(painted, 0, 0, 0, 0, draw_additive);
     // The blobs are one-shot, but if the particle clock has not ticked during

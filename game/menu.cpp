@@ -12,10 +12,29 @@ int menu_selection = 0;
 double menu_down_time = 0, menu_up_time = 0;
 int confirm_was_down = 0;
 
+// How many steps the held arrow has made since it went down (0: it is up).
+static int down_steps = 0, up_steps = 0;
+
 void reset_menu() {
     menu_selection = 0;
     menu_down_time = menu_up_time = 0;
     confirm_was_down = 0;
+    down_steps = up_steps = 0;
+}
+
+// Whether a held arrow moves the highlight this frame: at once when it goes
+// down, again after 0.35 s, then every 0.1 s, so that an ordinary press
+// moves one entry.
+static int arrow_step(int held, double *moved_time, int *steps) {
+    if (!held) {
+        *steps = 0;
+        return 0;
+    }
+    double gap = *steps == 0 ? 0 : *steps == 1 ? 0.35 : 0.1;
+    if (*steps > 0 && now < *moved_time + gap) return 0;
+    *moved_time = now;
+    *steps += 1;
+    return 1;
 }
 
 static const char *const help_texts[] = {
@@ -48,14 +67,15 @@ int show_help_line(const char *text) {
                       255, 255, "%s", text);
     fade_screen(FADE_IN, 0.25);
     double t0 = clock_ms() / 1000.0;
-    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed()) {
+    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed() && !close_requested()) {
         clear_frame();
         draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255,
                           255, 255, 255, "%s", text);
         present_frame();
+        idle(1);
     }
     fade_screen(FADE_OUT, 0.25);
-    return keypressed() ? 1 : 0;
+    return keypressed() || close_requested() ? 1 : 0;
 }
 
 static void show_help() {
@@ -87,11 +107,12 @@ static void show_credits() {
     play_tune("credits.mid");
     draw_credits();
     fade_screen(FADE_IN, 0.5);
-    while (!keypressed()) {
+    while (!keypressed() && !close_requested()) {
         draw_credits();
         present_frame();
+        idle(1);
     }
-    readkey();
+    if (keypressed()) readkey();
     fade_screen(FADE_OUT, 0.5);
     stop_tune();
     present_black_frame();
@@ -124,7 +145,12 @@ static void run_entry(int entry) {
 static void select_level_if_asked() {
     if (!key[KEY_W]) return;
     empty_keyboard_buffer();
-    while (!keypressed()) clock_ms();
+    while (!keypressed() && !close_requested()) {
+        pump_messages();
+        idle(1);
+        clock_ms();
+    }
+    if (!keypressed()) return;
     int c = readkey() & 0xFF;
     if (c >= '1' && c <= '9') {
         fade_screen(FADE_OUT, 1.0);
@@ -138,23 +164,26 @@ static void select_level_if_asked() {
 void menu_frame() {
     clear_frame();
     draw_centred(bmp_menu);
-    if (key[KEY_DOWN] && now > menu_down_time + 0.1) {
-        if (menu_selection < 4) menu_selection++;
-        menu_down_time = now;
-    }
-    if (key[KEY_UP] && now > menu_up_time + 0.1) {
-        if (menu_selection > 0) menu_selection--;
-        menu_up_time = now;
-    }
+    if (arrow_step(key[KEY_DOWN], &menu_down_time, &down_steps) && menu_selection < 4)
+        menu_selection++;
+    if (arrow_step(key[KEY_UP], &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
     draw_centred(bmp_menu_entry[menu_selection]);
     if (screen_changed) fade_screen(FADE_IN, 1.0);
     present_frame();
 
     select_level_if_asked();
+    // The pause keys mean nothing here; a press must not pause the next game.
+    take_key_press(KEY_PAUSE);
+    take_key_press(KEY_P);
 
     int confirm_down = key[KEY_ENTER] || control_held();
     if (confirm_down && !confirm_was_down) {
-        while (key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL]) clock_ms();
+        while ((key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL]) && !close_requested()) {
+            pump_messages();
+            idle(1);
+            clock_ms();
+        }
+        if (close_requested()) return;
         run_entry(menu_selection);
     }
     confirm_was_down = confirm_down;

@@ -2,7 +2,7 @@
 #pragma once
 
 extern int menu_selection;
-extern double menu_down_time, menu_up_time;
+extern double menu_down_time, menu_up_time;   // when each arrow last moved the highlight
 extern int confirm_was_down;
 
 // The selection and key memory back to their start values.

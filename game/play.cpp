@@ -96,13 +96,24 @@ static void draw_heads_up_display() {
     }
 }
 
+// Presses of Pause or P since the last look; each one toggles the pause.
+static int pause_toggles() { return take_key_press(KEY_PAUSE) + take_key_press(KEY_P); }
+
+// The pause: the picture over the frame until Pause or P is pressed again.
+// Losing the focus pauses too, and the game stays paused when the focus
+// comes back until the player resumes. Closing the window ends it.
 static void pause_if_asked() {
-    if (!key[KEY_PAUSE]) return;
+    if (pause_toggles() % 2 == 0 && window_focused()) return;
     draw_sprite(back_buffer, bmp_pause, (back_buffer->w - bmp_pause->w) / 2,
                 (back_buffer->h - bmp_pause->h) / 2);
     present_frame();
-    while (!key[KEY_PAUSE]) clock_ms();
-    while (key[KEY_PAUSE]) clock_ms();
+    while (!close_requested()) {
+        pump_messages();
+        if (pause_toggles() % 2 == 1) break;
+        idle(5);
+        clock_ms();
+    }
+    if (close_requested()) quit_requested = 1;
 }
 
 static void measure_frame_rate() {

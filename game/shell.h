@@ -19,12 +19,17 @@ void stop_tune();
 
 // Scans the arguments for "-warp N".
 void parse_command_line(int argc, char **argv);
+// Sets display_settings from -window, -fullscreen, -scale N, -nocap and
+// -smooth; a bad N is ignored with a line on standard error. Runs before
+// open_display; other arguments are left alone.
+void parse_display_options(int argc, char **argv);
 // The shell, the menu and the level back to the values the program starts
 // with. The play frame's running values (frame rate, scroll, stars, comets)
 // carry on, as they do across levels.
 void reset_game_state();
-// The start-up in its fixed order: state, display, audio, sounds, font, the
-// command line, pictures, the ship, a warped level, the tune, the camera.
+// The start-up in its fixed order: state, display options, display, audio,
+// sounds, font, the command line, pictures, the ship, a warped level, the
+// tune, the camera.
 void start_up(int argc, char **argv);
 // The start-up, then the main loop; returns the exit status.
 int game_main(int argc, char **argv);
@@ -33,5 +38,6 @@ void run_main_loop();
 void begin_main_loop();
 // One turn of the main loop (clock, global keys, one frame).
 void main_loop_turn();
-// Busy-waits `seconds` of the clock.
+// Waits `seconds` of the clock, sleeping between looks at it; ends early
+// when the window is closed.
 void wait_seconds(double seconds);

@@ -50,9 +50,39 @@ void parse_command_line(int argc, char **argv) {
     }
 }
 
+// A whole number from 0 to 64 (larger would not fit any desktop), or -1.
+static int parse_scale(const char *text) {
+    char *end = nullptr;
+    long n = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0 || n > 64) return -1;
+    return int(n);
+}
+
+void parse_display_options(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "-window") == 0) display_settings.windowed = 1;
+        else if (strcmp(a, "-fullscreen") == 0) display_settings.windowed = 0;
+        else if (strcmp(a, "-nocap") == 0) display_settings.capped = 0;
+        else if (strcmp(a, "-smooth") == 0) display_settings.smooth = 1;
+        else if (strcmp(a, "-scale") == 0) {
+            int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;
+            if (n < 0) {
+                fprintf(stderr, "-scale wants a whole number from 0 to 64; ignored\n");
+                continue;
+            }
+            display_settings.scale = n;
+            i++;
+        }
+    }
+}
+
 void wait_seconds(double seconds) {
     double start = clock_ms() / 1000.0;
-    while (clock_ms() / 1000.0 < start + seconds) pump_messages();
+    while (clock_ms() / 1000.0 < start + seconds && !close_requested()) {
+        pump_messages();
+        idle(1);
+    }
 }
 
 void main_loop_turn() {
@@ -61,7 +91,8 @@ void main_loop_turn() {
     if (frame_time > 0.05) frame_time = 0.05;
     previous_time = now;
 
-    if (key[KEY_X]) quit_requested = 1;
+    // Closing the window is the desktop's way of pressing X.
+    if (key[KEY_X] || close_requested()) quit_requested = 1;
 
     int escape_down = key[KEY_ESC] != 0;
     if (escape_down && !escape_was_down && level_number != 0) {
@@ -105,6 +136,7 @@ void reset_game_state() {
 
 void start_up(int argc, char **argv) {
     reset_game_state();
+    parse_display_options(argc, argv);
     open_display(screen_width, screen_height);
     open_audio();
     load_sounds();

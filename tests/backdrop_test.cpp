@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -170,6 +171,55 @@ TEST_F(BackdropTest, NebulaHueRunsOnceRoundTheColourCircleFromLeftToRight) {
         EXPECT_GT(dimmest_lit, 4 * brightest_dark + 1) << c.hue << " at " << x;
     }
     destroy_bitmap(nebula);
+}
+
+// How far apart two lines of a 16-bit picture are: the mean over their
+// pixels of the summed channel differences. A line is `count` pixels from
+// (x, y) in steps of (step_x, step_y).
+double line_difference(Bitmap *bmp, int x_a, int y_a, int x_b, int y_b, int step_x, int step_y,
+                       int count) {
+    double sum = 0;
+    for (int i = 0; i < count; i++) {
+        int a = getpixel(bmp, x_a + i * step_x, y_a + i * step_y);
+        int b = getpixel(bmp, x_b + i * step_x, y_b + i * step_y);
+        sum += std::abs(((a >> 11) & 31) - ((b >> 11) & 31)) +
+               std::abs(((a >> 5) & 63) - ((b >> 5) & 63)) / 2.0 + std::abs((a & 31) - (b & 31));
+    }
+    return sum / count;
+}
+
+// The nebula is a tile that repeats both ways: its last column runs on into
+// its first and its last row into its first as smoothly as neighbouring
+// columns and rows inside it do.
+TEST_F(BackdropTest, NebulaTileWrapsWithoutASeam) {
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        Bitmap *nebula = paint_nebula_backdrop(level);
+        ASSERT_NE(nebula, nullptr);
+        int w = nebula->w, h = nebula->h;
+        struct Case { const char *edge; bool columns; } cases[] = {{"columns", true}, {"rows", false}};
+        for (const Case &c : cases) {
+            int lines = c.columns ? w : h;
+            int step_x = c.columns ? 0 : 1, step_y = c.columns ? 1 : 0, count = c.columns ? h : w;
+            auto at = [&](int i, int *x, int *y) { *x = c.columns ? i : 0, *y = c.columns ? 0 : i; };
+            int xa, ya, xb, yb;
+            at(lines - 1, &xa, &ya);
+            at(0, &xb, &yb);
+            double seam = line_difference(nebula, xa, ya, xb, yb, step_x, step_y, count);
+            std::vector<double> inside;
+            for (int i = 0; i + 1 < lines; i++) {
+                at(i, &xa, &ya);
+                at(i + 1, &xb, &yb);
+                inside.push_back(line_difference(nebula, xa, ya, xb, yb, step_x, step_y, count));
+            }
+            std::sort(inside.begin(), inside.end());
+            double typical = inside[inside.size() / 2], largest = inside.back();
+            EXPECT_LE(seam, largest) << c.edge;
+            EXPECT_LE(seam, 2 * typical) << c.edge;   // a cut blob makes it several times that
+        }
+        destroy_bitmap(nebula);
+        empty_particle_list();
+    }
 }
 
 TEST_F(BackdropTest, EveryLevelsNebulaIsPaintedAndLeavesNoBlobsBehind) {

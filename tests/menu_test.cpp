@@ -31,7 +31,7 @@ TEST_F(MenuTest, HeldDownMovesTenTimesASecondAndStopsAtTheLastEntry) {
     headless::press(KEY_DOWN, 1);
     frame();
     EXPECT_EQ(menu_selection, 1);
-    for (int i = 0; i < 5; i++) frame(16);   // 80 ms: no second step yet
+    for (int i = 0; i < 20; i++) frame(16);   // 320 ms: no second step yet
     EXPECT_EQ(menu_selection, 1);
     frame(30);
     EXPECT_EQ(menu_selection, 2);
@@ -41,6 +41,42 @@ TEST_F(MenuTest, HeldDownMovesTenTimesASecondAndStopsAtTheLastEntry) {
     headless::press(KEY_UP, 1);
     frame();
     EXPECT_EQ(menu_selection, 3);
+}
+
+// An ordinary press of an arrow moves the highlight one entry; held, it
+// repeats after 0.35 s, then every 0.1 s.
+TEST_F(MenuTest, APressMovesOneEntryAndHoldingRepeatsAfterAPause) {
+    struct Case {
+        int key, start, held_ms, selection;
+    } cases[] = {
+        {KEY_DOWN, 0, 16, 1},   {KEY_DOWN, 0, 120, 1},  {KEY_DOWN, 0, 150, 1},
+        {KEY_DOWN, 0, 340, 1},  {KEY_DOWN, 0, 370, 2},  {KEY_DOWN, 0, 480, 3},
+        {KEY_DOWN, 0, 600, 4},  {KEY_DOWN, 0, 3000, 4}, {KEY_UP, 4, 150, 3},
+        {KEY_UP, 4, 480, 1},    {KEY_UP, 1, 3000, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.key == KEY_DOWN ? "Down" : "Up") << " held "
+                                        << c.held_ms << " ms from " << c.start);
+        menu_selection = c.start;
+        frame(200);
+        headless::press(c.key, 1);
+        // Frames of 16 ms from the press; the key goes up after `held_ms`.
+        for (int t = 0; t < c.held_ms; t += 16) frame(16);
+        headless::press(c.key, 0);
+        frame(16);
+        EXPECT_EQ(menu_selection, c.selection);
+    }
+}
+
+// Two quick presses are two entries; a new press starts its own count.
+TEST_F(MenuTest, TwoQuickPressesMoveTwoEntries) {
+    for (int i = 0; i < 2; i++) {
+        headless::press(KEY_DOWN, 1);
+        for (int f = 0; f < 8; f++) frame(16);
+        headless::press(KEY_DOWN, 0);
+        frame(16);
+    }
+    EXPECT_EQ(menu_selection, 2);
 }
 
 TEST_F(MenuTest, EnterWithControlStartsTheEntryOnceAfterRelease) {

@@ -249,3 +249,99 @@ TEST_F(PlayTest, CompletedLevelMovesToTheNextWithTheScoreSaved) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The pause
+
+namespace pause_test {
+
+int presents = 0;
+void count_present() { presents++; }
+void focus_back_at_present() {
+    presents++;
+    headless::set_focus(1);
+}
+void close_at_present() {
+    presents++;
+    headless::request_close();
+}
+
+}  // namespace pause_test
+
+// A tap of Pause or P, however short, pauses at the next frame; a second tap
+// of either resumes; a held key toggles once.
+TEST_F(PlayTest, PauseAndPEachToggleThePauseWithATapShorterThanAFrame) {
+    struct Case { const char *name; int pause_key, resume_key; } cases[] = {
+        {"P then P", KEY_P, KEY_P},
+        {"Pause then Pause", KEY_PAUSE, KEY_PAUSE},
+        {"P then Pause", KEY_P, KEY_PAUSE},
+        {"Pause then P", KEY_PAUSE, KEY_P},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frame();
+        // Down and up again between two frames.
+        headless::press(c.pause_key, 1);
+        headless::press(c.pause_key, 0);
+        int t = headless::now_ms();
+        headless::key_at(t + 400, c.resume_key, 1);
+        headless::key_at(t + 410, c.resume_key, 0);
+        double clock_before = level_clock;
+        pause_test::presents = 0;
+        headless::on_present(pause_test::count_present);
+        frame();
+        EXPECT_GE(headless::now_ms(), t + 400) << "paused until the second tap";
+        EXPECT_LT(headless::now_ms(), t + 450) << "and resumed at it";
+        EXPECT_EQ(pause_test::presents, 2) << "the pause picture, then the frame";
+        EXPECT_DOUBLE_EQ(level_clock, clock_before + 0.01) << "the frame's own step only";
+        t = headless::now_ms();
+        frame();
+        EXPECT_LT(headless::now_ms(), t + 50) << "the resuming tap does not pause again";
+        headless::on_present(nullptr);
+    }
+}
+
+TEST_F(PlayTest, HoldingPPausesOnceAndOnlyTheNextPressResumes) {
+    frame();
+    int t = headless::now_ms();
+    headless::press(KEY_P, 1);
+    headless::key_at(t + 300, KEY_P, 0);   // released: still paused
+    headless::key_at(t + 600, KEY_P, 1);
+    frame();
+    EXPECT_GE(headless::now_ms(), t + 600);
+    t = headless::now_ms();
+    frame();   // P is still held: no second pause
+    EXPECT_LT(headless::now_ms(), t + 50);
+}
+
+// Losing the focus pauses the game; getting it back does not resume it,
+// the player does, with Pause or P.
+TEST_F(PlayTest, LosingTheFocusPausesAndTheGameStaysPausedWhenItComesBack) {
+    frame();
+    headless::set_focus(0);
+    int t = headless::now_ms();
+    headless::key_at(t + 500, KEY_P, 1);
+    headless::key_at(t + 520, KEY_P, 0);
+    pause_test::presents = 0;
+    headless::on_present(pause_test::focus_back_at_present);   // back as soon as the pause shows
+    frame();
+    EXPECT_EQ(window_focused(), 1);
+    EXPECT_GE(headless::now_ms(), t + 500) << "still paused after the focus came back";
+    EXPECT_EQ(pause_test::presents, 2);
+    headless::on_present(nullptr);
+    t = headless::now_ms();
+    frame();
+    EXPECT_LT(headless::now_ms(), t + 50);
+}
+
+TEST_F(PlayTest, ClosingTheWindowEndsThePauseAndQuits) {
+    frame();
+    headless::press(KEY_P, 1);
+    headless::press(KEY_P, 0);
+    int t = headless::now_ms();
+    headless::on_present(pause_test::close_at_present);
+    frame();
+    headless::on_present(nullptr);
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_LT(headless::now_ms(), t + 50);
+}
