@@ -130,27 +130,26 @@ new_game_runs_level1)
     awk -v d="$d" -v m="$mean" 'BEGIN { exit !(d > 0.1 && m > 0.01) }' ||
         fail "no level on the screen after a new game"
     ;;
-paused_while_pause_held)
-    # The pause waits read only the clock and the key state: the layer pumps
-    # messages when the clock is read, so they see Pause change. The pause
-    # lasts until the key, down since it began, is released.
+paused_by_a_tap)
+    # A short tap of Pause pauses until the next tap; a tap of P resumes
+    # just the same (laptops have no Pause key).
     start "$shooter_gl" -warp 1
     wait_for_picture level.png
     stays_up 2
-    xdotool keydown Pause
+    hold_key Pause 0.05
     sleep 1
     screenshot paused1.png
     sleep 1
     screenshot paused2.png
-    xdotool keyup Pause
     d=$(difference paused1.png paused2.png)
     echo "two pictures a second apart while paused: difference $d"
     awk -v d="$d" 'BEGIN { exit !(d < 0.001) }' || fail "the game moved while paused"
+    hold_key p 0.05
     sleep 1
     screenshot running.png
     d=$(difference paused2.png running.png)
     echo "paused and running again: difference $d"
-    awk -v d="$d" 'BEGIN { exit !(d > 0.001) }' || fail "releasing Pause did not end the pause"
+    awk -v d="$d" 'BEGIN { exit !(d > 0.001) }' || fail "a tap of P did not end the pause"
     quit_with_x
     ;;
 missing_ship)
