@@ -26,6 +26,8 @@ void usable_desktop_size(int *w, int *h);
 // Waits for the display's refresh on each swap when `capped` (adaptively
 // where offered), never otherwise.
 void set_swap_pacing(int capped);
+// The display's refresh rate in Hz; 0 when unknown.
+int refresh_rate();
 
 enum event_kind {
     EVENT_KEY_DOWN, EVENT_KEY_UP, EVENT_CHAR, EVENT_CLOSE, EVENT_RESIZE, EVENT_EXPOSE,

@@ -241,6 +241,13 @@ void set_swap_pacing(int capped) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
+int refresh_rate() {
+    SDL_DisplayMode mode;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (!video_ready || SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 int poll_event(Event *event) {
     if (queue_count == 0 && video_ready) {
         SDL_Event e;

@@ -125,7 +125,22 @@ void open_display(int width, int height) {
     fatal_error("Could not initialize video mode: %dx%d.", width, height);
 }
 
+// Where swaps do not wait for the display (no vsync, as on a virtual X
+// server), a capped frame is held to the refresh rate by sleeping; where
+// they do, the swap has already taken the frame's time and nothing sleeps.
+static void pace_frame() {
+    static uint32_t last_shown = 0;
+    if (display_settings.capped) {
+        const int hz = platform::refresh_rate();
+        const uint32_t period = uint32_t(1000 / (hz > 0 ? hz : 60));
+        const uint32_t since = platform::ticks_ms() - last_shown;
+        if (since < period) platform::sleep_ms(int(period - since));
+    }
+    last_shown = platform::ticks_ms();
+}
+
 void present_frame() {
+    pace_frame();
     gl::present_scaled();
     gl::shown_frame_stale = 0;
     pump_messages();

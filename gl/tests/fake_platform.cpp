@@ -59,6 +59,8 @@ void usable_desktop_size(int *w, int *h) { *w = usable_w, *h = usable_h; }
 void set_swap_pacing(int capped) { record.pacing = capped; }
 void sleep_ms(int ms) { record.slept_ms += ms; }
 
+int refresh_rate() { return 0; }
+
 void close_window() {
     if (open_count > 0) open_count--;
 }
