@@ -5,9 +5,11 @@
 #include "gl/bitmap.h"
 #include "gl/platform.h"
 #include "gl/present.h"
+#include "gl/render_tests/rgb.h"
 #include "gl/window.h"
 
 #include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream &operator<<(std::ostream &os, const Rgb &c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 const int screen_w = 1920, screen_h = 1080;
 std::vector<unsigned char> screen_rgb;

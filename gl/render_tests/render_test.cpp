@@ -5,24 +5,18 @@
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
+#include "gl/render_tests/rgb.h"
 #include "gl/window.h"
 #include "render/font.h"
 
 #include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream &operator<<(std::ostream &os, const Rgb &c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 // The back buffer's pixel at (x, y), y counted from the top.
 Rgb pixel_at(int x, int y, GLenum buffer = GL_BACK) {
