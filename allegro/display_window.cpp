@@ -29,6 +29,7 @@ volatile int focused = 1;
 std::atomic<int> presses[KEY_MAX];
 char held[KEY_MAX];               // to tell a new press from a repeat
 std::atomic<int> toggle_asked{0};
+engine::Bitmap *last_frame = nullptr;   // shown again when Alt+Enter comes during a wait
 
 void on_close_button() { close_asked = 1; }
 
@@ -144,6 +145,7 @@ void open(int w, int h) {
 }
 
 void show(engine::Bitmap *frame) {
+    last_frame = frame;
     if (toggle_asked.exchange(0)) {
         set_mode(!windowed);
         release_keys();
@@ -169,6 +171,11 @@ int window_focused() { return focused; }
 
 int close_requested() { return close_asked; }
 
-void idle(int ms) { rest(ms > 0 ? ms : 0); }
+// A wait that sees Alt+Enter shows its picture again in the new mode; the
+// X server itself repaints an uncovered window.
+void idle(int ms) {
+    if (toggle_asked && last_frame) display_window::show(last_frame);
+    rest(ms > 0 ? ms : 0);
+}
 
 }  // namespace engine

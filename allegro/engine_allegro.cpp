@@ -8,6 +8,7 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,14 +57,17 @@ const int KEY_LEFT = allegro_key_codes[0], KEY_RIGHT = allegro_key_codes[1],
 
 namespace {
 
-// Written by Allegro's timer thread, read afresh by the game at every test.
-volatile int ms_clock = 0;
-volatile int particle_ms = 0;
-int particle_clock_running = 0;
+// The millisecond clocks count from their start on the system's monotonic
+// clock: a timer ticking a counter a thousand times a second would wake the
+// processor as often even on the idle title.
+using steady = std::chrono::steady_clock;
+steady::time_point clock_start, particle_start;
+int clock_running = 0, particle_clock_running = 0;
 int allegro_ready = 0;   // fatal_error may come before allegro_init worked
 
-void tick_ms_clock() { ms_clock = ms_clock + 1; }
-void tick_particle_clock() { particle_ms = particle_ms + 1; }
+int ms_since(steady::time_point start) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count());
+}
 
 engine::Bitmap *wrap(BITMAP *b) {
     if (!b) return nullptr;
@@ -129,8 +133,8 @@ void open_display(int width, int height) {
     allegro_ready = 1;
     if (install_keyboard() != 0) fatal_error("Couldn't install the keyboard: %s", allegro_error);
     if (install_timer() != 0) fatal_error("Couldn't install the timer: %s", allegro_error);
-    if (install_int_ex(tick_ms_clock, MSEC_TO_TIMER(1)) != 0)
-        fatal_error("Couldn't install the millisecond clock");
+    clock_start = steady::now();
+    clock_running = 1;
     display_window::open(width, height);
     // The game draws into memory at 16 bits; the fades' `screen` is a frame
     // like the back buffer, and whatever reaches it is shown scaled.
@@ -153,16 +157,15 @@ void present_frame() { display_window::show(back_buffer); }
 
 void pump_messages() {}
 
-int clock_ms() { return ms_clock; }
+int clock_ms() { return clock_running ? ms_since(clock_start) : 0; }
 
 void start_particle_clock() {
     if (particle_clock_running) return;
-    if (install_int_ex(tick_particle_clock, MSEC_TO_TIMER(1)) != 0)
-        fatal_error("Couldn't install the particle clock");
+    particle_start = steady::now();
     particle_clock_running = 1;
 }
 
-int particle_clock_ms() { return particle_ms; }
+int particle_clock_ms() { return particle_clock_running ? ms_since(particle_start) : 0; }
 
 // Resources.
 

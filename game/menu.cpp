@@ -15,11 +15,18 @@ int confirm_was_down = 0;
 // How many steps the held arrow has made since it went down (0: it is up).
 static int down_steps = 0, up_steps = 0;
 
+// The entry highlighted in the picture last shown; -1 when none is.
+static int shown_selection = -1;
+
+// How long an unchanged title waits between looks at the keys.
+static const int title_idle_ms = 10;
+
 void reset_menu() {
     menu_selection = 0;
     menu_down_time = menu_up_time = 0;
     confirm_was_down = 0;
     down_steps = up_steps = 0;
+    shown_selection = -1;
 }
 
 // Whether a held arrow moves the highlight this frame: at once when it goes
@@ -66,14 +73,10 @@ int show_help_line(const char *text) {
     draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255, 255,
                       255, 255, "%s", text);
     fade_screen(FADE_IN, 0.25);
+    present_frame();
     double t0 = clock_ms() / 1000.0;
-    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed() && !close_requested()) {
-        clear_frame();
-        draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255,
-                          255, 255, 255, "%s", text);
-        present_frame();
-        idle(1);
-    }
+    // The faded-in text stays on screen; nothing is drawn while it waits.
+    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed() && !close_requested()) idle(title_idle_ms);
     fade_screen(FADE_OUT, 0.25);
     return keypressed() || close_requested() ? 1 : 0;
 }
@@ -107,11 +110,8 @@ static void show_credits() {
     play_tune("credits.mid");
     draw_credits();
     fade_screen(FADE_IN, 0.5);
-    while (!keypressed() && !close_requested()) {
-        draw_credits();
-        present_frame();
-        idle(1);
-    }
+    present_frame();
+    while (!keypressed() && !close_requested()) idle(title_idle_ms);
     if (keypressed()) readkey();
     fade_screen(FADE_OUT, 0.5);
     stop_tune();
@@ -162,14 +162,22 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
-    clear_frame();
-    draw_centred(bmp_menu);
     if (arrow_step(key[KEY_DOWN], &menu_down_time, &down_steps) && menu_selection < 4)
         menu_selection++;
     if (arrow_step(key[KEY_UP], &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
-    draw_centred(bmp_menu_entry[menu_selection]);
-    if (screen_changed) fade_screen(FADE_IN, 1.0);
-    present_frame();
+    // The picture changes only with the highlight. Showing it again unchanged
+    // sixty times a second would keep a core busy on the title for nothing;
+    // the binding shows it again itself when the window needs it.
+    if (screen_changed || menu_selection != shown_selection) {
+        clear_frame();
+        draw_centred(bmp_menu);
+        draw_centred(bmp_menu_entry[menu_selection]);
+        if (screen_changed) fade_screen(FADE_IN, 1.0);
+        present_frame();
+        shown_selection = menu_selection;
+    } else {
+        idle(title_idle_ms);
+    }
 
     select_level_if_asked();
     // The pause keys mean nothing here; a press must not pause the next game.
