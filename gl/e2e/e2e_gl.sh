@@ -5,11 +5,11 @@
 # data folder. SDL_AUDIODRIVER=disk records the mix to a raw file (16-bit
 # stereo, 44100 Hz); =dummy discards it.
 #
-# usage: e2e_gl.sh CASE SHOOTER_GL DATA_DIR OUT_DIR AUDIO_LEVEL SHOOTER ALLEGRO_CFG
+# usage: e2e_gl.sh CASE SHOOTER_GL DATA_DIR OUT_DIR AUDIO_LEVEL SHOOTER ALLEGRO_CFG CLOSE_WINDOW
 set -euo pipefail
 source "$(dirname "$0")/../../tests/e2e/x_session.sh"
 
-case_name=$1 shooter_gl=$2 data=$3 out_dir=$4 audio_level=$5 shooter=${6:-} cfg=${7:-}
+case_name=$1 shooter_gl=$2 data=$3 out_dir=$4 audio_level=$5 shooter=${6:-} cfg=${7:-} close_window=${8:-}
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
@@ -244,6 +244,17 @@ alt_enter_switches)
     [ "$f" = "$g" ] || fail "full screen again is $f, was $g"
     [ "$r" = 1000x600 ] || fail "the window did not take the size 1000x600 ($r)"
     awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the resized window does not show the frame in 4:3"
+    ;;
+close_button)
+    # The window manager's close request (its button, the desktop's
+    # shortcut) ends the game as X does.
+    start "$shooter_gl" -window
+    wait_for_picture menu.png
+    id=$(xdotool search --name '^Zenth$' | head -1)
+    [ -n "$id" ] || fail "no window named Zenth"
+    "$close_window" "$id"
+    wait_for_exit
+    [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after the close request, expected 0"; }
     ;;
 title_tune_audible)
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw
