@@ -245,6 +245,53 @@ alt_enter_switches)
     [ "$r" = 1000x600 ] || fail "the window did not take the size 1000x600 ($r)"
     awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the resized window does not show the frame in 4:3"
     ;;
+focus_pauses)
+    # Losing the focus pauses the game; it stays paused when the focus comes
+    # back, until the player taps P.
+    start "$shooter_gl" -warp 1
+    wait_for_picture level.png
+    stays_up 2
+    id=$(xdotool search --name '^Zenth$' | head -1)
+    xdotool windowfocus "$(xdotool search --maxdepth 0 '.*' | head -1)"
+    sleep 1
+    screenshot away1.png
+    sleep 1
+    screenshot away2.png
+    xdotool windowfocus "$id"
+    sleep 1
+    screenshot back.png
+    hold_key p 0.05
+    sleep 1
+    screenshot resumed.png
+    quit_with_x
+    d1=$(difference away1.png away2.png) d2=$(difference away2.png back.png) d3=$(difference back.png resumed.png)
+    echo "without focus: $d1; focus back: $d2; after P: $d3"
+    awk -v d="$d1" 'BEGIN { exit !(d < 0.001) }' || fail "the game ran on without the focus"
+    awk -v d="$d2" 'BEGIN { exit !(d < 0.001) }' || fail "the game resumed by itself when the focus came back"
+    awk -v d="$d3" 'BEGIN { exit !(d > 0.001) }' || fail "a tap of P did not resume"
+    ;;
+press_moves_one_entry)
+    # An ordinary 150 ms press of Down moves the highlight from "New game"
+    # to the next entry, not two.
+    for n in 1 2 3; do
+        /usr/bin/convert menu.bmp \( "menu$n.bmp" -transparent '#FF00FF' \) -composite "entry$n.png"
+    done
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    # One xdotool for the whole press: a second one's start-up would lengthen
+    # the press on a busy machine.
+    xdotool keydown Down sleep 0.15 keyup Down
+    sleep 1
+    screenshot now.png
+    quit_with_x
+    best=0 best_d=9
+    for n in 1 2 3; do
+        d=$(difference now.png "entry$n.png")
+        echo "entry $n: $d"
+        if awk -v d="$d" -v b="$best_d" 'BEGIN { exit !(d < b) }'; then best=$n best_d=$d; fi
+    done
+    [ "$best" -eq 2 ] || fail "a 150 ms press of Down highlighted entry $best, expected 2"
+    ;;
 close_button)
     # The window manager's close request (its button, the desktop's
     # shortcut) ends the game as X does.
