@@ -24,7 +24,7 @@ void make_texture() {
     tex_h = texture_size(display_window.h);
     glGenTextures(1, &frame_texture);
     glBindTexture(GL_TEXTURE_2D, frame_texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tex_w, tex_h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex_w, tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 // The kept frame over the current viewport, which the 640 x 480 projection
