@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 const char *const settings_action_names[settings_action_count] = {
@@ -102,21 +101,27 @@ int parse_settings(const char *text, Settings *out, std::string *problem) {
 
 int read_settings(const std::string &path, Settings *out) {
     *out = Settings();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return 0;
-        fprintf(stderr, "%s cannot be read (%s): using the default settings.\n", path.c_str(),
-                strerror(errno));
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f && errno == ENOENT) return 0;
+    std::string contents, problem;
+    if (f) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) contents.append(chunk, n);
+        if (ferror(f)) problem = strerror(errno);
+        fclose(f);
+    } else {
+        problem = strerror(errno);
+    }
+    if (problem.empty() && contents.find('\0') != std::string::npos)
+        problem = "it holds a zero byte";
+    if (problem.empty()) {
+        if (parse_settings(contents.c_str(), out, &problem)) return 1;
+        fprintf(stderr, "%s: %s; the defaults are used for what is not understood.\n",
+                path.c_str(), problem.c_str());
         return 0;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string contents = text.str();
-    std::string problem;
-    if (contents.find('\0') != std::string::npos) problem = "it holds a zero byte";
-    else if (parse_settings(contents.c_str(), out, &problem)) return 1;
-    if (contents.find('\0') != std::string::npos) *out = Settings();
-    fprintf(stderr, "%s: %s; the defaults are used for what is not understood.\n", path.c_str(),
+    fprintf(stderr, "%s cannot be read (%s): using the default settings.\n", path.c_str(),
             problem.c_str());
     return 0;
 }
