@@ -77,8 +77,15 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
     return -1;
 }
 
+// inih reads lines of up to 199 characters; what we write back must fit too.
+constexpr size_t longest_entry = 190;
+
 int on_entry(void *user, const char *section, const char *name, const char *value) {
     auto *st = static_cast<ParseState *>(user);
+    if (strlen(section) + 2 > longest_entry || strlen(name) + strlen(value) + 3 > longest_entry) {
+        note(st, section, name, "...");
+        return 1;
+    }
     int r = take(st->s, section, name, value);
     if (r == 0) note(st, section, name, value);
     if (r < 0) st->s->kept.push_back({section, name, value});
