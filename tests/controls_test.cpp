@@ -6,6 +6,7 @@
 
 #include "core/controls.h"
 #include "core/world.h"
+#include "game/shell.h"
 #include "game/user_settings.h"
 #include "render/engine.h"
 #include "render/key_names.h"
@@ -196,6 +197,36 @@ TEST_F(ControlsTest, DisplayFrameAndSoundSettingsReachTheBinding) {
         EXPECT_EQ(display_settings.frame_rate, c.display.frame_rate) << c.name;
         EXPECT_EQ(sound_levels.music, c.sound.music) << c.name;
         EXPECT_EQ(sound_levels.effects, c.sound.effects) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TheCommandLineOverridesTheFileForTheRun) {
+    const struct {
+        std::vector<const char *> args;
+        DisplaySettings expected;
+    } cases[] = {
+        {{}, {1, 3, 1, 0, 50}},
+        {{"-fullscreen"}, {0, 3, 1, 0, 50}},
+        {{"-scale", "0"}, {1, 0, 1, 0, 50}},
+        {{"-nocap", "-smooth"}, {1, 3, 0, 1, 50}},
+    };
+    for (const auto &c : cases) {
+        Settings s;
+        s.windowed = 1, s.scale = 3, s.frame_cap = 50;
+        apply_settings(s);
+        std::vector<char *> argv = {const_cast<char *>("shooter")};
+        for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+        parse_display_options(int(argv.size()), argv.data());
+        SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+        EXPECT_EQ(display_settings.windowed, c.expected.windowed);
+        EXPECT_EQ(display_settings.scale, c.expected.scale);
+        EXPECT_EQ(display_settings.capped, c.expected.capped);
+        EXPECT_EQ(display_settings.smooth, c.expected.smooth);
+        EXPECT_EQ(display_settings.frame_rate, c.expected.frame_rate);
     }
 }
 
