@@ -66,8 +66,8 @@ TEST_F(SettingsTest, TheDefaultsChangeNothingForThePlayer) {
 
 TEST_F(SettingsTest, ReadsEachKeyOfTheFile) {
     struct Case {
-        const char *text;
-        const char *expected;
+        std::string text;
+        const char *expected;   // null: kept whole, checked below
         int clean;
     } cases[] = {
         {"", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 1},
@@ -92,16 +92,34 @@ TEST_F(SettingsTest, ReadsEachKeyOfTheFile) {
         {"[display]\nmode = window\n[sound\nmusic = 5\n", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
         {"[display]\nmode = window\nthis line has no equals sign\n",
          "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
-        // Unknown keys and sections are kept, in file order.
+        // Unknown keys and sections are kept: lines before any section first,
+        // then by section in the order the file is written, each as read.
         {"top = 1\n[display]\nmode = window\nfancy = yes\n[pad]\nenabled = true\n[mods]\nx = y z\n",
          "1 0 0 -1 100 100 [] [] [] [] [] [] [] {|top|1} {display|fancy|yes} {pad|enabled|true} "
          "{mods|x|y z}", 1},
+        {"[mods]\nx = 1\n[display]\nfancy = yes\n[pad]\nenabled = true\n[mods]\ny = 2\n[Display]\nz = 3\n",
+         "0 0 0 -1 100 100 [] [] [] [] [] [] [] {display|fancy|yes} {pad|enabled|true} {mods|x|1} "
+         "{mods|y|2} {Display|z|3}", 1},
+        // Lines that could not be written back as they were read.
+        {"[sound]\nmusic = 5\n: no name\n", "0 0 0 -1 5 100 [] [] [] [] [] [] []", 0},
+        {"[mods]\nx = 1\n  a ; b\ny = 2\n",
+         "0 0 0 -1 100 100 [] [] [] [] [] [] [] {mods|x|1} {mods|y|2}", 0},
+        // inih's lines end at 198 characters: a longer one damages the file;
+        // a line too long to be written back is not understood.
+        {"[sound]\nmusic = 5\n[game]\nx = " + std::string(195, 'v') + "\nnext = line\n",
+         "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
+        {"[sound]\nmusic = 5\n[game]\nx = " + std::string(194, 'v') + "\n",
+         "0 0 0 -1 5 100 [] [] [] [] [] [] []", 0},
+        {("[game]\nx = " + std::string(186, 'v') + "\n").c_str(), nullptr, 1},
+        {("[game]\nx = " + std::string(187, 'v') + "\n").c_str(),
+         "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
     };
     for (const Case &c : cases) {
         Settings s;
         std::string problem;
-        EXPECT_EQ(parse_settings(c.text, &s, &problem), c.clean) << c.text;
-        EXPECT_EQ(fields(s), c.expected) << c.text;
+        EXPECT_EQ(parse_settings(c.text.c_str(), &s, &problem), c.clean) << c.text;
+        if (c.expected) EXPECT_EQ(fields(s), c.expected) << c.text;
+        else EXPECT_EQ(s.kept.size() == 1 ? s.kept[0].value.size() : 0, 186u) << c.text;
         EXPECT_EQ(problem.empty(), c.clean != 0) << c.text;
     }
 }

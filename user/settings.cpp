@@ -6,10 +6,12 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 const char *const settings_action_names[settings_action_count] = {
@@ -77,13 +79,59 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
     return -1;
 }
 
-// inih reads lines of up to 199 characters; what we write back must fit too.
+// inih reads lines of up to INI_MAX_LINE - 1 characters and takes the rest
+// of a longer one for a line of its own: such a file is damaged. What we
+// write back must fit too, with room for " = ".
+constexpr size_t longest_line = INI_MAX_LINE - 2;
 constexpr size_t longest_entry = 190;
+static_assert(longest_entry + 3 < longest_line, "written lines fit");
+
+// The number of the first line too long for inih, or 0.
+int overlong_line(const char *text) {
+    int number = 1;
+    size_t length = 0;
+    for (const char *c = text; *c; c++) {
+        if (*c == '\n') {
+            number++;
+            length = 0;
+        } else if (++length > longest_line) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+// Whether the line the file would get for this entry reads back as the same
+// entry: a value that came from a continued line may hold what a single line
+// cannot ("a ; b" would lose its comment part), and a line without a name
+// would continue the one before it.
+struct Echo {
+    int count = 0;
+    std::string section, name, value;
+};
+
+int on_echo(void *user, const char *section, const char *name, const char *value) {
+    auto *e = static_cast<Echo *>(user);
+    e->count++;
+    e->section = section, e->name = name, e->value = value;
+    return 1;
+}
+
+int writes_back(const char *section, const char *name, const char *value) {
+    // " = x" would continue the line before it.
+    if (!*name) return 0;
+    std::string line = std::string(*section ? "[" + std::string(section) + "]\n" : "") + name +
+                       " = " + value + "\n";
+    Echo e;
+    return ini_parse_string(line.c_str(), on_echo, &e) == 0 && e.count == 1 &&
+           e.section == section && e.name == name && e.value == value;
+}
 
 int on_entry(void *user, const char *section, const char *name, const char *value) {
     auto *st = static_cast<ParseState *>(user);
-    if (strlen(section) + 2 > longest_entry || strlen(name) + strlen(value) + 3 > longest_entry) {
-        note(st, section, name, "...");
+    if (strlen(section) + 2 > longest_entry || strlen(name) + strlen(value) + 3 > longest_entry ||
+        !writes_back(section, name, value)) {
+        note(st, section, name, value);
         return 1;
     }
     int r = take(st->s, section, name, value);
@@ -92,17 +140,30 @@ int on_entry(void *user, const char *section, const char *name, const char *valu
     return 1;
 }
 
+// Kept lines in the order the file is written: those before any section,
+// then ours, then the others in the order first met; within a section as read.
+void order_as_written(std::vector<SettingsEntry> *kept) {
+    std::map<std::string, size_t> rank = {{"", 0}};
+    for (const char *k : known_sections) rank.emplace(k, rank.size());
+    for (const SettingsEntry &e : *kept) rank.emplace(e.section, rank.size());
+    std::stable_sort(kept->begin(), kept->end(), [&](const SettingsEntry &a, const SettingsEntry &b) {
+        return rank[a.section] < rank[b.section];
+    });
+}
+
 }  // namespace
 
 int parse_settings(const char *text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
     ParseState st{out, problem};
-    int line = ini_parse_string(text, on_entry, &st);
+    int line = overlong_line(text);
+    if (line == 0) line = ini_parse_string(text, on_entry, &st);
     if (line != 0) {
         *out = Settings();
         *problem = "line " + std::to_string(line) + " is damaged";
     }
+    order_as_written(&out->kept);
     return problem->empty();
 }
 

@@ -23,7 +23,9 @@ struct Settings {
     int effects = 100;    // [sound] 0-100
     // [keys]: one or two key names a line, "Pause, P"; empty keeps the game's default.
     std::string keys[settings_action_count];
-    std::vector<SettingsEntry> kept;   // unknown keys and sections, in file order
+    // Unknown keys and sections, grouped by section in the order the file is
+    // written (see settings_text), each section's lines as read.
+    std::vector<SettingsEntry> kept;
 };
 
 // Reads `text` (the file's contents) into `out`, which starts from the
