@@ -17,7 +17,7 @@ case_name=$1 program=$2 data=$3 cfg=${4:-} out_dir=${5:-}
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
 [ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: running as another user needs root"; exit 0; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: running as another user needs root"; exit 77; }
 command -v setpriv > /dev/null || fail "setpriv (util-linux) is missing"
 
 make_work_dir screenshot-folder
