@@ -115,7 +115,8 @@ void set_mode(int want_window) {
     desktop_x11::make_full_screen(!windowed);
     desktop_x11::hide_pointer(!windowed);
 
-    const int rate = get_refresh_rate();
+    const int asked = engine::display_settings.frame_rate;
+    const int rate = asked > 0 ? asked : get_refresh_rate();
     frame_period = std::chrono::duration_cast<steady::duration>(
         std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60)));
     next_show = steady::now();

@@ -3,6 +3,7 @@
 // namespace engine.
 #define ENGINE_BINDING
 #include "render/engine.h"
+#include "render/key_names.h"
 #include "render/soft.h"
 #include "allegro/display_window.h"
 
@@ -19,6 +20,9 @@
 static const int allegro_key_codes[] = {
     KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL, KEY_RCONTROL, KEY_ENTER,
     KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X, KEY_P};
+static const engine::KeyNumbering allegro_numbering = {
+    KEY_A, KEY_0, KEY_F1, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_LCONTROL, KEY_RCONTROL,
+    KEY_LSHIFT, KEY_RSHIFT, KEY_ENTER, KEY_ESC, KEY_SPACE, KEY_TAB, KEY_BACKSPACE, KEY_PAUSE};
 #undef KEY_LEFT
 #undef KEY_RIGHT
 #undef KEY_UP
@@ -148,7 +152,7 @@ void open_audio() {
     // No sound card is no error: samples and tunes still load, and play
     // silently.
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
-    set_volume(200, 255);
+    set_volume(200 * sound_levels.effects / 100, 255 * sound_levels.music / 100);
 }
 
 void clear_frame() { clear_bitmap(back_buffer); }
@@ -309,5 +313,7 @@ int keypressed() { return ::keypressed(); }
 int readkey() { return ::readkey(); }
 
 int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+
+int key_named(const char *name) { return key_code_of(name, allegro_numbering); }
 
 }  // namespace engine

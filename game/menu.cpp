@@ -2,6 +2,7 @@
 // and credits screens, and the hidden W + digit level select.
 #include "game/menu.h"
 
+#include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/level.h"
@@ -181,8 +182,7 @@ void menu_frame() {
 
     select_level_if_asked();
     // The pause keys mean nothing here; a press must not pause the next game.
-    take_key_press(KEY_PAUSE);
-    take_key_press(KEY_P);
+    take_action_presses(ACTION_PAUSE);
 
     int confirm_down = key[KEY_ENTER] || control_held();
     if (confirm_down && !confirm_was_down) {

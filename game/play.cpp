@@ -3,19 +3,23 @@
 // death and restart, screenshot, presentation.
 #include "game/play.h"
 
+#include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
 #include "game/comet.h"
 #include "game/level.h"
+#include "game/message.h"
 #include "game/object.h"
 #include "game/player.h"
 #include "game/shell.h"
 #include "render/font.h"
+#include "user/user_folders.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 double next_comet_time = 0;
 double backdrop_scroll = 0;
@@ -96,8 +100,8 @@ static void draw_heads_up_display() {
     }
 }
 
-// Presses of Pause or P since the last look; each one toggles the pause.
-static int pause_toggles() { return take_key_press(KEY_PAUSE) + take_key_press(KEY_P); }
+// Presses of the pause keys since the last look; each one toggles the pause.
+static int pause_toggles() { return take_action_presses(ACTION_PAUSE); }
 
 // The pause: the picture over the frame until Pause or P is pressed again.
 // Losing the focus pauses too, and the game stays paused when the focus
@@ -139,14 +143,33 @@ static void restart_if_dead() {
     }
 }
 
-// Writes the frame to the first free "screen%02d.bmp" (01..99; 99 is reused).
+// A line of text at the top of the view that fades like the points do.
+static void show_note(const char *text) {
+    add_object(&message_list, new message_type(camera_x - view_width * 0.5 + 0.02,
+                                               camera_y - 0.5 + 0.06, 0, 0, "%s", text));
+}
+
+// Writes the frame to the first free "screen%02d.bmp" (01..99; 99 is reused)
+// of the working directory, or of the player's screenshot folder where the
+// game may not write beside its data, and says where it went.
 static void take_screenshot() {
-    char name[32];
-    for (int n = 1; n <= 99; n++) {
-        snprintf(name, sizeof name, "screen%02d.bmp", n);
-        if (!file_readable(name)) break;
+    std::string folder = screenshot_folder();
+    if (folder.empty()) {
+        show_note("Screenshot not saved: no folder to write to");
+        return;
     }
-    save_bmp(name, back_buffer, nullptr);
+    std::string name;
+    for (int n = 1; n <= 99; n++) {
+        char file[32];
+        snprintf(file, sizeof file, "screen%02d.bmp", n);
+        name = folder == "." ? file : folder + "/" + file;
+        if (!file_readable(name.c_str())) break;
+    }
+    if (save_bmp(name.c_str(), back_buffer, nullptr) != 0) {
+        show_note(("Screenshot not saved: " + shown_path(name)).c_str());
+        return;
+    }
+    show_note(("Screenshot: " + shown_path(name)).c_str());
 }
 
 void play_frame() {

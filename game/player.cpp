@@ -1,6 +1,7 @@
 // The player's ship: movement, bob, firing by weapon level, shield, death.
 #include "game/player.h"
 
+#include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "effects/effects.h"
@@ -109,13 +110,13 @@ void player_type::update() {
     }
     sprite = bmp_ship;
     vx = vy = 0;
-    if (key[KEY_DOWN]) vy = ship_speed;
-    if (key[KEY_UP]) vy -= ship_speed;
-    if (key[KEY_LEFT]) vx -= ship_speed;
-    if (key[KEY_RIGHT]) vx += ship_speed;
+    if (action_held(ACTION_DOWN)) vy = ship_speed;
+    if (action_held(ACTION_UP)) vy -= ship_speed;
+    if (action_held(ACTION_LEFT)) vx -= ship_speed;
+    if (action_held(ACTION_RIGHT)) vx += ship_speed;
 
     if (shield != 0) shield_glow(x, y, shield);
-    if (control_held() && next_fire < now) fire_volley(this);
+    if (action_held(ACTION_FIRE) && next_fire < now) fire_volley(this);
 
     double r = 0.2 * frame_time;
     if (vy == 0) bob = bob < 0 ? std::min(bob + r, 0.0) : std::max(bob - r, 0.0);

@@ -1,5 +1,6 @@
 // The entry point shared by both programs: start-up in a fixed order, the
 // command line, the tunes, and the main loop.
+#include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/level.h"
@@ -94,7 +95,7 @@ void main_loop_turn() {
     // Closing the window is the desktop's way of pressing X.
     if (key[KEY_X] || close_requested()) quit_requested = 1;
 
-    int escape_down = key[KEY_ESC] != 0;
+    int escape_down = action_held(ACTION_MENU);
     if (escape_down && !escape_was_down && level_number != 0) {
         menu_active = !menu_active;
         screen_changed = 1;

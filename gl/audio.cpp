@@ -149,7 +149,7 @@ void open_audio() {
     } else {
         fprintf(stderr, "No sound device: playing without sound.\n");
     }
-    gl::master_volume = 200;
+    gl::master_volume = 200 * sound_levels.effects / 100;
 }
 
 // Null for a file that is no PCM WAVE.

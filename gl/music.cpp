@@ -5,6 +5,7 @@
 #include "gl/music.h"
 
 #include "gl/platform.h"
+#include "render/engine.h"
 
 #include <fluidsynth.h>
 
@@ -98,7 +99,7 @@ void open_music(int rate) {
     settings = new_fluid_settings();
     if (!settings) return;
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setnum(settings, "synth.gain", 0.5 * engine::sound_levels.music / 100);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     synth = new_fluid_synth(settings);
     if (!synth || !load_soundfont()) {

@@ -9,6 +9,8 @@
 #include "gl/platform.h"
 #include "gl/present.h"
 
+#include "render/key_names.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -93,7 +95,8 @@ int create_display_window(int w, int h, int depth) {
     fullscreen = !settings.windowed;
     if (!platform::open_window(window_w, window_h, depth, "Zenth", fullscreen)) return 0;
     window_open = 1;
-    platform::set_swap_pacing(settings.capped);
+    // A rate of the player's own is held by sleeping, not by the display.
+    platform::set_swap_pacing(settings.capped && !settings.frame_rate);
     set_projection(w, h);
     glClearColor(0, 0, 0, 0.5f);
     return 1;
@@ -131,7 +134,8 @@ void open_display(int width, int height) {
 static void pace_frame() {
     static uint32_t last_shown = 0;
     if (display_settings.capped) {
-        const int hz = platform::refresh_rate();
+        const int hz = display_settings.frame_rate ? display_settings.frame_rate
+                                                   : platform::refresh_rate();
         const uint32_t period = uint32_t(1000 / (hz > 0 ? hz : 60));
         const uint32_t since = platform::ticks_ms() - last_shown;
         if (since < period) platform::sleep_ms(int(period - since));
@@ -191,6 +195,13 @@ int readkey() {
 int control_held() { return key[17] != 0; }
 
 // Presses are counted by the pump as they arrive.
+int key_named(const char *name) {
+    // Virtual-key codes again: one code for either Control key, and for either Shift.
+    static const KeyNumbering numbering = {'A', '0', 112, 38, 40, 37, 39, 17, 17,
+                                           16,  16,  13,  27, 32, 9,  8,  19};
+    return key_code_of(name, numbering);
+}
+
 int take_key_press(int k) {
     if (k < 0 || k >= 256) return 0;
     const int n = gl::key_presses[k];

@@ -4,6 +4,7 @@
 #include "headless/bitmap.h"
 #include "headless/headless.h"
 #include "render/engine.h"
+#include "render/key_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,11 @@ const int nebula_screens = 8;
 const int KEY_LEFT = 82, KEY_RIGHT = 83, KEY_UP = 84, KEY_DOWN = 85, KEY_LCONTROL = 105,
           KEY_RCONTROL = 106, KEY_ENTER = 67, KEY_PAUSE = 93, KEY_S = 19, KEY_D = 4,
           KEY_W = 23, KEY_ESC = 59, KEY_X = 24, KEY_P = 16;
+
+// The same numbering for every key a player can name.
+static const KeyNumbering headless_numbering = {1,  27, 47, 84, 85, 82, 83, 105, 106,
+                                                103, 104, 67, 59, 75, 64, 63, 93};
+int key_named(const char *name) { return key_code_of(name, headless_numbering); }
 
 }  // namespace engine
 

@@ -43,8 +43,17 @@ struct DisplaySettings {
     int scale;      // 0: the largest 4:3 rectangle that fits; N: exactly N times
     int capped;     // 1: frames paced to the display; 0: as fast as they come
     int smooth;     // linear filtering where the frame is scaled (OpenGL only)
+    int frame_rate; // capped frames held to this many a second; 0: the display's rate
 };
 extern DisplaySettings display_settings;
+
+// Loudness of the music and of the sound effects, 0 to 100 % of the
+// binding's own full level; read when the audio opens.
+struct SoundLevels {
+    int music;
+    int effects;
+};
+extern SoundLevels sound_levels;
 
 // Start-up, frame and clock.
 void open_display(int width, int height);
@@ -136,6 +145,9 @@ int control_held();
 // How many times `k` went down since the last call for it: the binding
 // counts presses as they arrive, so a tap between two frames is never lost.
 int take_key_press(int k);
+// The binding's code for a key named as in settings.ini ("Up", "Space",
+// "LeftControl", "F1", "A", "7"; see render/key_names.h), or -1.
+int key_named(const char *name);
 
 // The window. Losing the focus releases every held key.
 int window_focused();

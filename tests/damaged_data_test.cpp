@@ -87,7 +87,8 @@ TEST_P(FuzzerRegressionInputs, KeepTheDecodersPromises) {
 INSTANTIATE_TEST_SUITE_P(DamagedData, FuzzerRegressionInputs,
                          ::testing::Values(FuzzRegression{"wave_script", check_wave_script},
                                            FuzzRegression{"font_sheet", check_font_sheet},
-                                           FuzzRegression{"bmp", check_bmp}),
+                                           FuzzRegression{"bmp", check_bmp},
+                                           FuzzRegression{"settings", check_settings}),
                          [](const auto &info) { return std::string(info.param.decoder); });
 
 TEST(DamagedGameData, WaveScriptsCutAtEveryByteEmptiedOrNoise) {

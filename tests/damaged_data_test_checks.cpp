@@ -3,6 +3,7 @@
 #include "game/wave_script.h"
 #include "headless/headless.h"
 #include "render/font.h"
+#include "user/settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -82,4 +83,29 @@ const char *check_bmp(const uint8_t *data, size_t size) {
     else if (getpixel(b, b->w - 1, b->h - 1) < 0) problem = "the last pixel is unreadable";
     destroy_bitmap(b);
     return problem;
+}
+
+static std::string settings_fields(const Settings &s) {
+    std::string out = std::to_string(s.windowed) + " " + std::to_string(s.scale) + " " +
+                      std::to_string(s.smooth) + " " + std::to_string(s.frame_cap) + " " +
+                      std::to_string(s.music) + " " + std::to_string(s.effects);
+    for (const std::string &k : s.keys) out += "|" + k;
+    for (const SettingsEntry &e : s.kept) out += "|" + e.section + "|" + e.name + "|" + e.value;
+    return out;
+}
+
+const char *check_settings(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    Settings s;
+    std::string problem;
+    parse_settings(text.c_str(), &s, &problem);
+    if (s.windowed < 0 || s.windowed > 1 || s.smooth < 0 || s.smooth > 1) return "a flag not 0 or 1";
+    if (s.scale < 0 || s.scale > 64) return "a scale out of range";
+    if (s.frame_cap < -1 || s.frame_cap > 1000) return "a frame cap out of range";
+    if (s.music < 0 || s.music > 100 || s.effects < 0 || s.effects > 100) return "a volume out of range";
+    const std::string written = settings_text(s);
+    Settings back;
+    if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
+    if (settings_fields(back) != settings_fields(s)) return "the written text reads back otherwise";
+    return nullptr;
 }

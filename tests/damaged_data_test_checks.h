@@ -19,3 +19,7 @@ const char *check_font_sheet(const uint8_t *data, size_t size);
 // BMP loading: the bytes go through a scratch file to the headless load_bmp,
 // which decodes them with the BMP reader; a picture it gives has pixels.
 const char *check_bmp(const uint8_t *data, size_t size);
+
+// The settings reader on the bytes as a file's text: every value in its
+// range, and the text written for what was read reads back the same.
+const char *check_settings(const uint8_t *data, size_t size);

@@ -90,31 +90,31 @@ TEST(Startup, DisplayOptionTable) {
         DisplaySettings expected;
         bool complains;
     } cases[] = {
-        {{}, {0, 0, 1, 0}, false},
-        {{"-window"}, {1, 0, 1, 0}, false},
-        {{"-window", "-fullscreen"}, {0, 0, 1, 0}, false},   // the last one wins
-        {{"-fullscreen", "-window"}, {1, 0, 1, 0}, false},
-        {{"-scale", "3"}, {0, 3, 1, 0}, false},
-        {{"-scale", "0"}, {0, 0, 1, 0}, false},
-        {{"-scale", "2", "-scale", "4"}, {0, 4, 1, 0}, false},
-        {{"-scale", "64"}, {0, 64, 1, 0}, false},
-        {{"-scale", "65"}, {0, 0, 1, 0}, true},
-        {{"-scale", "-1"}, {0, 0, 1, 0}, true},
-        {{"-scale", "two"}, {0, 0, 1, 0}, true},
-        {{"-scale", "2x"}, {0, 0, 1, 0}, true},
-        {{"-scale"}, {0, 0, 1, 0}, true},                      // last argument
-        {{"-scale", "-window"}, {1, 0, 1, 0}, true},           // the next option still counts
-        {{"-nocap"}, {0, 0, 0, 0}, false},
-        {{"-smooth"}, {0, 0, 1, 1}, false},
-        {{"-window", "-scale", "2", "-nocap", "-smooth"}, {1, 2, 0, 1}, false},
-        {{"-warp", "3", "-window", "-bogus", "-scalex", "5"}, {1, 0, 1, 0}, false},
-        {{"-Window", "window", "-nocap2"}, {0, 0, 1, 0}, false},   // only the exact words
+        {{}, {0, 0, 1, 0, 0}, false},
+        {{"-window"}, {1, 0, 1, 0, 0}, false},
+        {{"-window", "-fullscreen"}, {0, 0, 1, 0, 0}, false},   // the last one wins
+        {{"-fullscreen", "-window"}, {1, 0, 1, 0, 0}, false},
+        {{"-scale", "3"}, {0, 3, 1, 0, 0}, false},
+        {{"-scale", "0"}, {0, 0, 1, 0, 0}, false},
+        {{"-scale", "2", "-scale", "4"}, {0, 4, 1, 0, 0}, false},
+        {{"-scale", "64"}, {0, 64, 1, 0, 0}, false},
+        {{"-scale", "65"}, {0, 0, 1, 0, 0}, true},
+        {{"-scale", "-1"}, {0, 0, 1, 0, 0}, true},
+        {{"-scale", "two"}, {0, 0, 1, 0, 0}, true},
+        {{"-scale", "2x"}, {0, 0, 1, 0, 0}, true},
+        {{"-scale"}, {0, 0, 1, 0, 0}, true},                      // last argument
+        {{"-scale", "-window"}, {1, 0, 1, 0, 0}, true},           // the next option still counts
+        {{"-nocap"}, {0, 0, 0, 0, 0}, false},
+        {{"-smooth"}, {0, 0, 1, 1, 0}, false},
+        {{"-window", "-scale", "2", "-nocap", "-smooth"}, {1, 2, 0, 1, 0}, false},
+        {{"-warp", "3", "-window", "-bogus", "-scalex", "5"}, {1, 0, 1, 0, 0}, false},
+        {{"-Window", "window", "-nocap2"}, {0, 0, 1, 0, 0}, false},   // only the exact words
     };
     for (const Case &c : cases) {
         std::string trace;
         for (const char *a : c.args) trace += std::string(a) + " ";
         SCOPED_TRACE(trace);
-        display_settings = {0, 0, 1, 0};
+        display_settings = {0, 0, 1, 0, 0};
         std::vector<char *> argv = {const_cast<char *>("shooter")};
         for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
         ::testing::internal::CaptureStderr();
@@ -131,7 +131,7 @@ TEST(Startup, DisplayOptionTable) {
             EXPECT_EQ(said, "");
         }
     }
-    display_settings = {0, 0, 1, 0};
+    display_settings = {0, 0, 1, 0, 0};
 }
 
 // The options are read by the start-up itself, before the display opens;

@@ -19,6 +19,23 @@ for f in font.bmp menu.bmp ship.bmp item.wav level0.mid; do
 done
 
 make_work_dir shooter-gl-e2e
+# The player's folders in the work folder: nothing of the machine's user is read or written.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+# Writes settings.ini there: one line a key, as "section key value".
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/shooter"
+    local section=""
+    while read -r s k v; do
+        [ "$s" = "$section" ] || { echo "[$s]"; section=$s; }
+        echo "$k = $v"
+    done > "$XDG_CONFIG_HOME/shooter/settings.ini"
+}
+# Whether a capture is silent (audio_level's status 1; 2 is an error).
+silent() {   # capture
+    local s=0
+    "$audio_level" "$1" > /dev/null || s=$?
+    [ "$s" -eq 1 ]
+}
 cp -r "$data"/. "$work"/
 mkdir -p "$out_dir"
 cd "$work"
@@ -321,6 +338,25 @@ shots_audible)
     hold_key ctrl 1.5
     quit_with_x
     "$audio_level" shots.raw || fail "firing made no sound"
+    ;;
+quiet_by_settings)
+    # settings.ini at no music and no effects: the title tune and the shots
+    # (level 1 without its tune) are silent.
+    printf 'sound music 0\nsound effects 0\n' | write_settings
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    stays_up 2
+    quit_with_x
+    silent tune.raw || fail "music = 0, yet the title tune sounded"
+    rm -f level1.mid
+    export SDL_DISKAUDIOFILE=$work/shots.raw
+    start "$shooter_gl" -warp 1
+    wait_for_picture level.png
+    stays_up 2
+    hold_key ctrl 1.5
+    quit_with_x
+    silent shots.raw || fail "effects = 0, yet firing sounded"
     ;;
 *)
     fail "unknown case"

@@ -90,7 +90,7 @@ void show_marked_frame() {
 }  // namespace
 
 TEST(GlDisplay, FullScreenCoversTheDesktopAndFitsTheFrame) {
-    reopen({0, 0, 1, 0});
+    reopen({0, 0, 1, 0, 0});
     int w = 0, h = 0;
     platform::drawable_size(&w, &h);
     EXPECT_EQ(w, 1920);
@@ -106,7 +106,7 @@ TEST(GlDisplay, FullScreenCoversTheDesktopAndFitsTheFrame) {
 }
 
 TEST(GlDisplay, ScaleTwoShowsEachPixelAsATwoByTwoBlockInTheMiddle) {
-    reopen({0, 2, 1, 0});
+    reopen({0, 2, 1, 0, 0});
     show_marked_frame();
     const int x0 = (1920 - 1280) / 2, y0 = (1080 - 960) / 2;
     for (int dy = 0; dy < 2; dy++)
@@ -124,7 +124,7 @@ TEST(GlDisplay, ScaleTwoShowsEachPixelAsATwoByTwoBlockInTheMiddle) {
 }
 
 TEST(GlDisplay, SmoothScalingBlendsNeighbours) {
-    reopen({0, 0, 1, 1});
+    reopen({0, 0, 1, 1, 0});
     show_marked_frame();
     // Around the blue pixel, inside the scaled frame, blue fades into grey.
     int partly_blue = 0;
@@ -136,7 +136,7 @@ TEST(GlDisplay, SmoothScalingBlendsNeighbours) {
 }
 
 TEST(GlDisplay, AWindowIsTheLargestWholeMultipleThatFits) {
-    reopen({1, 0, 1, 0});
+    reopen({1, 0, 1, 0, 0});
     int w = 0, h = 0;
     platform::drawable_size(&w, &h);
     EXPECT_EQ(w, 1280);
@@ -151,7 +151,7 @@ TEST(GlDisplay, AWindowIsTheLargestWholeMultipleThatFits) {
 
 // The fade darkens what was shown, over the whole scaled picture, to black.
 TEST(GlDisplay, FadingOutDarkensTheScaledPicture) {
-    reopen({0, 0, 1, 0});
+    reopen({0, 0, 1, 0, 0});
     show_marked_frame();
     fade_screen(FADE_OUT, 1.0);
     take_screen();

@@ -22,7 +22,7 @@ protected:
         gl::focused = 1;
         gl::close_asked = 0;
         gl::display_window.depth = 24;
-        display_settings = DisplaySettings{0, 0, 1, 0};
+        display_settings = DisplaySettings{0, 0, 1, 0, 0};
     }
 };
 

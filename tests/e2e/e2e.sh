@@ -19,6 +19,23 @@ for f in font.bmp menu.bmp item.wav level0.mid; do
 done
 
 make_work_dir shooter-e2e
+# The player's folders in the work folder: nothing of the machine's user is read or written.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+# Writes settings.ini there: one line a key, as "section key value".
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/shooter"
+    local section=""
+    while read -r s k v; do
+        [ "$s" = "$section" ] || { echo "[$s]"; section=$s; }
+        echo "$k = $v"
+    done > "$XDG_CONFIG_HOME/shooter/settings.ini"
+}
+# Whether a capture is silent (audio_level's status 1; 2 is an error).
+silent() {   # capture
+    local s=0
+    "$audio_level" "$1" > /dev/null || s=$?
+    [ "$s" -eq 1 ]
+}
 cp -r "$data"/. "$work"/
 cp "$shooter" "$work/shooter"
 mkdir -p "$out_dir"
@@ -118,6 +135,41 @@ shots_audible)
     hold_key ctrl 1.5
     quit_with_x
     "$audio_level" shots.raw || fail "firing made no sound"
+    ;;
+quiet_by_settings)
+    # settings.ini at no music and no effects: the title tune and the shots
+    # (level 1 without its tune) are silent, with the same session that
+    # sounds in title_tune_audible and shots_audible.
+    printf 'sound music 0\nsound effects 0\n' | write_settings
+    use_audio_device "file:FILE=$work/tune.raw,FORMAT=raw"
+    start_shooter
+    stays_up_then_quits 3
+    quit_with_x
+    silent tune.raw || fail "music = 0, yet the title tune sounded"
+    rm -f level1.mid
+    use_audio_device "file:FILE=$work/shots.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key ctrl 1.5
+    quit_with_x
+    silent shots.raw || fail "effects = 0, yet firing sounded"
+    ;;
+rebound_fire)
+    # settings.ini puts fire on Space: Space fires, Control no longer does.
+    printf 'keys fire Space\n' | write_settings
+    rm -f level1.mid
+    use_audio_device "file:FILE=$work/control.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key ctrl 1.5
+    quit_with_x
+    silent control.raw || fail "Control still fires"
+    use_audio_device "file:FILE=$work/space.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key space 1.5
+    quit_with_x
+    "$audio_level" space.raw || fail "Space does not fire"
     ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.

@@ -1,0 +1,34 @@
+// The action -> key table.
+#include "core/controls.h"
+
+#include "render/engine.h"
+
+int action_keys[ACTION_COUNT][keys_per_action];
+
+// The binding's key codes are only known once the program runs, so the
+// table fills itself on first use unless the settings filled it before.
+static int controls_set = 0;
+
+void set_default_controls() {
+    const int defaults[ACTION_COUNT][keys_per_action] = {
+        {KEY_UP, -1}, {KEY_DOWN, -1}, {KEY_LEFT, -1}, {KEY_RIGHT, -1},
+        {KEY_LCONTROL, KEY_RCONTROL}, {KEY_PAUSE, KEY_P}, {KEY_ESC, -1}};
+    for (int a = 0; a < ACTION_COUNT; a++)
+        for (int k = 0; k < keys_per_action; k++) action_keys[a][k] = defaults[a][k];
+    controls_set = 1;
+}
+
+int action_held(action a) {
+    if (!controls_set) set_default_controls();
+    for (int code : action_keys[a])
+        if (code >= 0 && key[code]) return 1;
+    return 0;
+}
+
+int take_action_presses(action a) {
+    if (!controls_set) set_default_controls();
+    int n = 0;
+    for (int code : action_keys[a])
+        if (code >= 0) n += take_key_press(code);
+    return n;
+}

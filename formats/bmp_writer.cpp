@@ -1,0 +1,32 @@
+// The BMP writer: a 54-byte header and bottom-up rows padded to 4 bytes.
+#include "formats/bmp_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace bmp {
+
+int write_24(const char *name, int w, int h, const std::function<const unsigned char *(int y)> &row) {
+    if (w <= 0 || h <= 0) return -1;
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    const size_t size = 54 + stride * size_t(h);
+    std::vector<unsigned char> out(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) out[at + i] = (v >> (8 * i)) & 255;
+    };
+    out[0] = 'B', out[1] = 'M';
+    put32(2, uint32_t(size)), put32(10, 54), put32(14, 40);
+    put32(18, uint32_t(w)), put32(22, uint32_t(h));
+    out[26] = 1, out[28] = 24;
+    put32(34, uint32_t(stride * size_t(h)));
+    for (int y = 0; y < h; y++) memcpy(&out[54 + stride * size_t(h - 1 - y)], row(y), size_t(w) * 3);
+    FILE *f = fopen(name, "wb");
+    if (!f) return -1;
+    const size_t written = fwrite(out.data(), 1, out.size(), f);
+    const int closed = fclose(f);
+    return written == out.size() && closed == 0 ? 0 : -1;
+}
+
+}  // namespace bmp

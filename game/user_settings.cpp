@@ -1,0 +1,61 @@
+// settings.ini into the game's own tables.
+#include "game/user_settings.h"
+
+#include "core/controls.h"
+#include "render/engine.h"
+#include "user/settings.h"
+
+#include <cstdio>
+#include <string>
+
+static_assert(int(ACTION_COUNT) == settings_action_count, "one [keys] line an action");
+
+// The codes of "Name" or "Name, Name"; 0 when a name is unknown or there are too many.
+static int key_codes(const std::string &line, int codes[keys_per_action]) {
+    for (int k = 0; k < keys_per_action; k++) codes[k] = -1;
+    int count = 0;
+    size_t at = 0;
+    while (at <= line.size()) {
+        size_t comma = line.find(',', at);
+        if (comma == std::string::npos) comma = line.size();
+        std::string name = line.substr(at, comma - at);
+        size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+        name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+        int code = key_named(name.c_str());
+        if (code < 0 || count == keys_per_action) return 0;
+        codes[count++] = code;
+        at = comma + 1;
+    }
+    return count > 0;
+}
+
+void apply_settings(const Settings &s) {
+    display_settings.windowed = s.windowed;
+    display_settings.scale = s.scale;
+    display_settings.smooth = s.smooth;
+    display_settings.capped = s.frame_cap != 0;
+    display_settings.frame_rate = s.frame_cap > 0 ? s.frame_cap : 0;
+    sound_levels.music = s.music;
+    sound_levels.effects = s.effects;
+
+    set_default_controls();
+    int reported = 0;
+    for (int a = 0; a < ACTION_COUNT; a++) {
+        if (s.keys[a].empty()) continue;
+        int codes[keys_per_action];
+        if (key_codes(s.keys[a], codes)) {
+            for (int k = 0; k < keys_per_action; k++) action_keys[a][k] = codes[k];
+        } else if (!reported) {
+            fprintf(stderr, "settings.ini: [keys] %s = %s names a key the game does not know; "
+                            "its usual keys are kept.\n", settings_action_names[a], s.keys[a].c_str());
+            reported = 1;
+        }
+    }
+}
+
+void load_user_settings() {
+    Settings s;
+    std::string path = settings_path();
+    if (!path.empty()) read_settings(path, &s);
+    apply_settings(s);
+}
