@@ -1,3 +1,10 @@
 #include "game/shell.h"
+#include "render/data_dir.h"
 
-int main(int argc, char **argv) { return game_main(argc, argv); }
+// An installed build names its data folder at configure time
+// (SHOOTER_DATA_DIR); a build tree leaves it empty and reads the working
+// directory. `-data DIR` overrides either.
+int main(int argc, char **argv) {
+    set_data_dir(SHOOTER_DATA_DIR);
+    return game_main(argc, argv);
+}
