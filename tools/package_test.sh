@@ -7,6 +7,9 @@
 # user's folders, and a purge leaves no file behind.
 #
 # usage: tools/package_test.sh [WORK_DIR]   (root, or a user with sudo)
+# PACKAGE_TEST_SKIP: folders that other work on the same machine writes to
+# meanwhile (say, other checkouts being built), left out of the check for
+# files written outside the player's folders.
 # Run by tools/test_all.sh after ctest; the packages are built without their
 # tests (DEB_BUILD_OPTIONS=nocheck), which ctest has just run on the same code.
 set -euo pipefail
@@ -166,8 +169,11 @@ $sudo cp "$home"/shots/*.png "$home/screen01.bmp" "$work/shots/"
 echo "pictures of the sessions: $work/shots"
 
 # Nothing written outside the player's folders (temporary files aside).
+skip=()
+for extra in ${PACKAGE_TEST_SKIP:-}; do skip+=(-o -path "$extra"); done
 $sudo find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
-    -o -path "$home" -o -path "$work" \) -prune -o -newer "$marker" -print > "$work/written.txt" || true
+    -o -path "$home" -o -path "$work" ${skip[@]+"${skip[@]}"} \) -prune -o -newer "$marker" -print \
+    > "$work/written.txt" || true
 if [ -s "$work/written.txt" ]; then
     cat "$work/written.txt" >&2
     fail "the programs wrote outside $home"
