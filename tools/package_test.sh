@@ -61,7 +61,7 @@ build_packages() {   # output folder
         DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
         { tail -40 "$work/build.log" >&2; fail "dpkg-buildpackage failed (log: $work/build.log)"; }
     mkdir -p "$1"
-    mv "$work"/src/*.deb "$work"/src/*.changes "$1/"
+    mv "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo "$1/"
 }
 
 start=$(date +%s)
@@ -70,9 +70,12 @@ echo "first package build: $(($(date +%s) - start)) s"
 ls "$work/first"
 
 # lintian: any error or warning fails (overrides, if ever needed, say why).
-lintian --fail-on none "$work"/first/*.changes > "$work/lintian.txt" 2>&1 || true
+status=0
+lintian --fail-on error,warning "$work"/first/*.changes > "$work/lintian.txt" 2>&1 || status=$?
 cat "$work/lintian.txt"
-! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings"
+[ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' "$work/lintian.txt" ||
+    fail "lintian reports errors or warnings (status $status)"
+grep -q "No packages selected\|Skipping" "$work/lintian.txt" && fail "lintian checked nothing"
 
 # Reproducible: the same checkout built again gives the same bytes.
 start=$(date +%s)
@@ -95,7 +98,9 @@ for p in shooter shooter-gl; do
     [ -x /usr/games/$p ] || fail "/usr/games/$p is not installed"
     desktop-file-validate /usr/share/applications/$p.desktop || fail "$p.desktop does not validate"
 done
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml || fail "the metainfo does not validate"
+metainfo=$(dpkg -L shooter-data | grep '^/usr/share/metainfo/.*\.metainfo\.xml$') ||
+    fail "shooter-data has no AppStream metainfo"
+appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
 for size in 64 128 256; do
     got=$(identify -format '%wx%h' /usr/share/icons/hicolor/${size}x$size/apps/shooter.png)
     [ "$got" = ${size}x$size ] || fail "the $size icon is $got"
@@ -160,7 +165,7 @@ sleep 1
 for p in shooter shooter-gl; do
     $sudo runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/games:/usr/bin:/bin \
         SHOOTER_NO_MESSAGE_BOX=1 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$session" "$p" "$work/x_session.sh" ||
+        timeout 300 xvfb-run -a -s "-screen 0 640x480x24" bash "$session" "$p" "$work/x_session.sh" ||
         fail "$p did not play as $user"
 done
 [ -f "$home/screen01.bmp" ] || fail "shooter's screenshot is not in the player's home"
@@ -168,11 +173,12 @@ mkdir -p "$work/shots"
 $sudo cp "$home"/shots/*.png "$home/screen01.bmp" "$work/shots/"
 echo "pictures of the sessions: $work/shots"
 
-# Nothing written outside the player's folders (temporary files aside).
+# Nothing written outside the player's folders (temporary files aside; the
+# X server, not the game, keeps its compiled keymaps in /var/lib/xkb).
 skip=()
 for extra in ${PACKAGE_TEST_SKIP:-}; do skip+=(-o -path "$extra"); done
 $sudo find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
-    -o -path "$home" -o -path "$work" ${skip[@]+"${skip[@]}"} \) -prune -o -newer "$marker" -print \
+    -o -path /var/lib/xkb -o -path "$home" -o -path "$work" ${skip[@]+"${skip[@]}"} \) -prune -o -newer "$marker" -print \
     > "$work/written.txt" || true
 if [ -s "$work/written.txt" ]; then
     cat "$work/written.txt" >&2
