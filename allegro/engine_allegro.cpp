@@ -2,6 +2,7 @@
 // allegro.h. Allegro's own names are reached with `::`; the facade's live in
 // namespace engine.
 #define ENGINE_BINDING
+#include "render/data_dir.h"
 #include "render/engine.h"
 #include "render/key_names.h"
 #include "render/soft.h"
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include <unistd.h>
 
 // Allegro's key names are macros; read their values before the facade's
 // constants of the same names are defined.
@@ -149,6 +153,14 @@ void open_display(int width, int height) {
 }
 
 void open_audio() {
+    // With a data folder, its allegro.cfg (sound set-up and the MIDI patch
+    // index) wins over one beside the program: an installed program lives
+    // in /usr/games, where no configuration belongs. Only read: nothing is
+    // set, so Allegro never writes it back.
+    if (data_dir()[0]) {
+        std::string cfg = data_file("allegro.cfg");
+        if (access(cfg.c_str(), R_OK) == 0) override_config_file(cfg.c_str());
+    }
     // No sound card is no error: samples and tunes still load, and play
     // silently.
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);

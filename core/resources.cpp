@@ -3,6 +3,7 @@
 #include "core/resources.h"
 
 #include "core/world.h"
+#include "render/data_dir.h"
 #include "render/font.h"
 
 #include <cstdio>
@@ -39,8 +40,9 @@ void load_sounds() {
 
 void load_font() {
     char palette[256 * 4];
-    Bitmap *sheet = load_bmp("font.bmp", palette);
-    if (!sheet) fatal_error("Couldn't load font resource: %s", "font.bmp");
+    std::string path = data_file("font.bmp");
+    Bitmap *sheet = load_bmp(path.c_str(), palette);
+    if (!sheet) fatal_error("Couldn't load font resource: %s", path.c_str());
     font = build_font(sheet);
     destroy_bitmap(sheet);
 }

@@ -23,6 +23,10 @@ void parse_command_line(int argc, char **argv);
 // -smooth; a bad N is ignored with a line on standard error. Runs before
 // open_display; other arguments are left alone.
 void parse_display_options(int argc, char **argv);
+
+// `-data DIR`: the folder the data is read from (render/data_dir.h).
+void parse_data_option(int argc, char **argv);
+
 // The shell, the menu and the level back to the values the program starts
 // with. The play frame's running values (frame rate, scroll, stars, comets)
 // carry on, as they do across levels.

@@ -8,6 +8,7 @@
 #include "game/play.h"
 #include "game/player.h"
 #include "game/shell.h"
+#include "render/data_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ void play_tune(const char *name) {
         snprintf(numbered, sizeof numbered, "level%i.mid", level_number);
         name = numbered;
     }
-    current_tune = load_midi(name);
+    current_tune = load_midi(data_file(name).c_str());
     if (current_tune) play_midi(current_tune, 1);
 }
 
@@ -48,6 +49,19 @@ void parse_command_line(int argc, char **argv) {
             level_number = atoi(argv[i + 1]);
             menu_active = 0;
         }
+    }
+}
+
+// `-data DIR`: read the data from DIR instead of the compiled-in folder (or
+// the working directory when none was compiled in).
+void parse_data_option(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-data") != 0) continue;
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            fprintf(stderr, "-data wants a folder; ignored\n");
+            continue;
+        }
+        set_data_dir(argv[++i]);
     }
 }
 
@@ -137,6 +151,7 @@ void reset_game_state() {
 
 void start_up(int argc, char **argv) {
     reset_game_state();
+    parse_data_option(argc, argv);
     parse_display_options(argc, argv);
     open_display(screen_width, screen_height);
     open_audio();

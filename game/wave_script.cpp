@@ -3,6 +3,7 @@
 
 #include "game/shell.h"
 #include "game/wave_format.h"
+#include "render/data_dir.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,7 @@ void load_wave_script() {
     char name[32];
     snprintf(name, sizeof name, "wave%d.dat", level_number);
     std::vector<unsigned char> data;
-    if (FILE *f = fopen(name, "rb")) {
+    if (FILE *f = fopen(data_file(name).c_str(), "rb")) {
         unsigned char chunk[4096];
         size_t n;
         while (long(data.size()) < max_wave_file_size && (n = fread(chunk, 1, sizeof chunk, f)) > 0)

@@ -19,7 +19,12 @@ cmake --install "$build" --prefix "$work/first" > "$work/install.log" ||
 
 prefix=$work/first
 expect_file() { [ -f "$prefix/$1" ] || fail "$1 was not installed"; }
-expect_file share/icons/hicolor/64x64/apps/shooter.png
+for size in 64 128 256; do
+    expect_file share/icons/hicolor/${size}x$size/apps/shooter.png
+    got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x$size/apps/shooter.png")
+    [ "$got" = ${size}x$size ] || fail "the $size icon is $got"
+done
+expect_file share/metainfo/org.example.shooter.metainfo.xml
 expect_file lib/shooter/allegro.cfg
 expect_file share/shooter/patches/default.cfg
 for f in font.bmp ship.bmp menu.bmp particle8.bmp pause.bmp item.wav activate.wav \
@@ -30,14 +35,13 @@ done
 for p in $programs; do
     [ -x "$prefix/bin/$p" ] || fail "bin/$p is not an executable launcher"
     [ -x "$prefix/lib/shooter/$p" ] || fail "lib/shooter/$p is not installed"
+    expect_file share/man/man6/$p.6
     desktop=$prefix/share/applications/$p.desktop
     [ -f "$desktop" ] || fail "share/applications/$p.desktop was not installed"
     grep -qx "Exec=$p" "$desktop" && grep -qx "Icon=shooter" "$desktop" &&
         grep -qx "Type=Application" "$desktop" || fail "$p.desktop lacks Exec, Icon or Type"
     if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$desktop"; fi
 done
-size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/64x64/apps/shooter.png")
-[ "$size" = 64x64 ] || fail "the icon is $size, expected 64x64"
 echo "installed tree:"
 (cd "$prefix" && find . -path ./share/shooter/data -prune -o -path ./share/shooter/patches/freepats -prune -o -print | sort)
 echo "./share/shooter/data: $(ls "$prefix/share/shooter/data" | wc -l) files"

@@ -1,4 +1,5 @@
 // Loaders of resources that must exist: the same two messages in every build.
+#include "render/data_dir.h"
 #include "render/engine.h"
 
 #include <cstdio>
@@ -14,17 +15,19 @@ int file_readable(const char *name) {
 }
 
 Bitmap *must_load_bitmap(const char *name) {
-    if (!file_readable(name)) fatal_error("Couldn't load resource: '%s'", name);
+    std::string path = data_file(name);
+    if (!file_readable(path.c_str())) fatal_error("Couldn't load resource: '%s'", path.c_str());
     char palette[256 * 4];
-    Bitmap *b = load_bmp(name, palette);
-    if (!b) fatal_error("Not enough memory for resource: '%s'", name);
+    Bitmap *b = load_bmp(path.c_str(), palette);
+    if (!b) fatal_error("Not enough memory for resource: '%s'", path.c_str());
     return b;
 }
 
 Sample *must_load_sample(const char *name) {
-    if (!file_readable(name)) fatal_error("Couldn't load resource: '%s'", name);
-    Sample *s = load_wav(name);
-    if (!s) fatal_error("Not enough memory for resource: '%s'", name);
+    std::string path = data_file(name);
+    if (!file_readable(path.c_str())) fatal_error("Couldn't load resource: '%s'", path.c_str());
+    Sample *s = load_wav(path.c_str());
+    if (!s) fatal_error("Not enough memory for resource: '%s'", path.c_str());
     return s;
 }
 

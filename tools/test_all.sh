@@ -31,6 +31,10 @@ cmake --build build -j2
 # X connection on a loaded machine; a real fault fails both runs.
 ctest --test-dir build --output-on-failure --repeat until-pass:2
 
+# The Debian packages: built twice (same bytes), linted, installed, played
+# by an ordinary user, purged. It installs the packaging tools it needs.
+bash tools/package_test.sh
+
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for FUZZ_SECONDS (default 45) each.
 bash tools/sanitize_tests.sh

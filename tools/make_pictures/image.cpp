@@ -91,20 +91,24 @@ static void png_chunk(std::vector<uint8_t> &out, const char *type, const std::ve
     put_be32(out, uint32_t(crc));
 }
 
-std::vector<uint8_t> encode_png(const Image &img) {
+// Only the chunks the picture needs: no time, text or gamma, so the same
+// pixels always give the same bytes.
+static std::vector<uint8_t> encode_png_pixels(int w, int h, int channels, const uint8_t *px) {
     static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     std::vector<uint8_t> out(signature, signature + 8);
     std::vector<uint8_t> ihdr;
-    put_be32(ihdr, uint32_t(img.w));
-    put_be32(ihdr, uint32_t(img.h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});   // 8-bit RGB, no interlace
+    put_be32(ihdr, uint32_t(w));
+    put_be32(ihdr, uint32_t(h));
+    uint8_t colour_type = channels == 4 ? 6 : 2;   // RGBA or RGB
+    ihdr.insert(ihdr.end(), {8, colour_type, 0, 0, 0});   // 8 bits, no interlace
     png_chunk(out, "IHDR", ihdr);
 
+    size_t row = size_t(w) * channels;
     std::vector<uint8_t> raw;
-    raw.reserve((size_t(img.w) * 3 + 1) * img.h);
-    for (int y = 0; y < img.h; y++) {
+    raw.reserve((row + 1) * h);
+    for (int y = 0; y < h; y++) {
         raw.push_back(0);   // filter: none
-        raw.insert(raw.end(), img.at(0, y), img.at(0, y) + size_t(img.w) * 3);
+        raw.insert(raw.end(), px + row * y, px + row * (y + 1));
     }
     uLongf packed_size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packed_size);
@@ -113,6 +117,12 @@ std::vector<uint8_t> encode_png(const Image &img) {
     png_chunk(out, "IDAT", packed);
     png_chunk(out, "IEND", {});
     return out;
+}
+
+std::vector<uint8_t> encode_png(const Image &img) { return encode_png_pixels(img.w, img.h, 3, img.px.data()); }
+
+std::vector<uint8_t> encode_png_rgba(int w, int h, const std::vector<uint8_t> &rgba) {
+    return encode_png_pixels(w, h, 4, rgba.data());
 }
 
 bool write_file(const std::string &path, const std::vector<uint8_t> &bytes) {

@@ -33,5 +33,7 @@ uint32_t avoid_mask(uint32_t rgb);
 // The whole file, bottom-up rows padded to 4 bytes, BITMAPINFOHEADER.
 std::vector<uint8_t> encode_bmp(const Image &img);
 std::vector<uint8_t> encode_png(const Image &img);
+// w * h pixels of R, G, B, alpha, rows top to bottom.
+std::vector<uint8_t> encode_png_rgba(int w, int h, const std::vector<uint8_t> &rgba);
 
 bool write_file(const std::string &path, const std::vector<uint8_t> &bytes);

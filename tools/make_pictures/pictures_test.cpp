@@ -4,6 +4,7 @@
 // the menu overlays sit on their labels, and the output never changes.
 #include "render/engine.h"
 #include "tools/make_pictures/contact_sheet.h"
+#include "tools/make_pictures/icon.h"
 #include "tools/make_pictures/pictures.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,47 @@ std::vector<Cut> cut_sheet(const Image &s) {
         while (y < s.h && s.get(1, y) == sep) y++;
     }
     return glyphs;
+}
+
+// The desktop icons: square, the ship opaque in the middle, clear corners
+// and edges, and PNG files holding only the chunks of the picture (no time
+// or text: the package build must be reproducible).
+TEST(Icon, SizesShapeAndChunks) {
+    for (int size : {64, 128, 256}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> icon = make_icon(make_ship(), size);
+        ASSERT_EQ(icon.size(), size_t(size) * size * 4);
+        auto alpha = [&](int x, int y) { return icon[(size_t(y) * size + x) * 4 + 3]; };
+        for (int i = 0; i < size; i++) {
+            EXPECT_EQ(alpha(i, 0), 0);
+            EXPECT_EQ(alpha(i, size - 1), 0);
+            EXPECT_EQ(alpha(0, i), 0);
+            EXPECT_EQ(alpha(size - 1, i), 0);
+        }
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        // The ship spans most of the width: a 42-pixel sprite must be enlarged.
+        int first = size, last = -1;
+        for (int x = 0; x < size; x++)
+            for (int y = 0; y < size; y++)
+                if (alpha(x, y)) first = std::min(first, x), last = std::max(last, x);
+        EXPECT_GE(last - first + 1, size * 13 / 16);
+        // No pixel keeps the mask colour.
+        for (size_t i = 0; i < icon.size(); i += 4)
+            if (icon[i + 3]) {
+                EXPECT_FALSE(icon[i] == 255 && icon[i + 1] == 0 && icon[i + 2] == 255);
+            }
+
+        std::vector<uint8_t> png = encode_png_rgba(size, size, icon);
+        ASSERT_GT(png.size(), 8u);
+        std::vector<std::string> chunks;
+        for (size_t at = 8; at + 8 <= png.size();) {
+            uint32_t length = uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+            chunks.push_back(std::string(png.begin() + at + 4, png.begin() + at + 8));
+            at += 12 + length;
+        }
+        EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+        EXPECT_EQ(png[8 + 8 + 9], 6) << "colour type: RGBA";
+    }
 }
 
 }  // namespace
