@@ -181,4 +181,22 @@ TEST_F(MenuTest, AKeyDuringTheHelpEndsItAfterTheCurrentText) {
     EXPECT_EQ(headless::current_tune(), "level0.mid") << "the level's tune starts again";
 }
 
+// The title shows its picture again only when it changes: an idle title
+// leaves the machine asleep, a new highlight or a fade in is shown.
+TEST_F(MenuTest, TheTitleIsShownOnlyWhenItsPictureChanges) {
+    frame();
+    int shown = headless::presented_frames();
+    for (int i = 0; i < 10; i++) frame();
+    EXPECT_EQ(headless::presented_frames(), shown) << "an unchanged title was shown again";
+    headless::press(KEY_DOWN, 1);
+    frame();
+    EXPECT_EQ(headless::presented_frames(), shown + 1) << "the new highlight was not shown";
+    headless::press(KEY_DOWN, 0);
+    for (int i = 0; i < 10; i++) frame();
+    EXPECT_EQ(headless::presented_frames(), shown + 1);
+    screen_changed = 1;
+    frame();
+    EXPECT_GT(headless::presented_frames(), shown + 1) << "a changed screen was not shown";
+}
+
 }  // namespace

@@ -229,6 +229,8 @@ TEST_F(MainLoopTest, ClosingTheWindowQuitsAfterFinishingTheTurn) {
         main_loop_turn();
         EXPECT_EQ(quit_requested, 0);
         headless::request_close();
+        // The title shows a picture only when it changes: move the highlight.
+        if (!in_play) headless::press(KEY_DOWN, 1);
         int frames = headless::presented_frames();
         main_loop_turn();
         EXPECT_EQ(quit_requested, 1);
