@@ -3,6 +3,7 @@
 // namespace engine.
 #define ENGINE_BINDING
 #include "render/engine.h"
+#include "render/live_input.h"
 #include "render/soft.h"
 #include "allegro/display_window.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 // Allegro's key names are macros; read their values before the facade's
@@ -40,7 +42,7 @@ struct Tune { MIDI *native; };
 
 Bitmap *screen = nullptr;
 Bitmap *back_buffer = nullptr;
-volatile char *key = ::key;
+volatile char *live_key = ::key;
 
 const int nebula_screens = 8;
 
@@ -153,7 +155,7 @@ void present_frame() { display_window::show(back_buffer); }
 
 void pump_messages() {}
 
-int clock_ms() { return ms_clock; }
+int live_clock_ms() { return ms_clock; }
 
 void start_particle_clock() {
     if (particle_clock_running) return;
@@ -162,7 +164,7 @@ void start_particle_clock() {
     particle_clock_running = 1;
 }
 
-int particle_clock_ms() { return particle_ms; }
+int live_particle_clock_ms() { return particle_ms; }
 
 // Resources.
 
@@ -301,10 +303,13 @@ int play_midi(Tune *tune, int loop) { return ::play_midi(tune ? tune->native : n
 
 // Keyboard.
 
-int keypressed() { return ::keypressed(); }
+int live_keypressed() { return ::keypressed(); }
 
-int readkey() { return ::readkey(); }
+int live_readkey() { return ::readkey(); }
 
-int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+int live_control_held() { return live_key[KEY_LCONTROL] || live_key[KEY_RCONTROL]; }
+
+// The time of day: two games differ.
+unsigned live_start_seed() { return unsigned(time(nullptr)) ^ unsigned(ms_clock) * 2654435761u; }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
+#include "game/replay_summary.h"
 #include "game/shell.h"
+#include "replay/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@ int saved_score = 0;
 // Main-loop state that lives across turns.
 static double previous_time;
 static int escape_was_down;
+static int turns;   // of the main loop since the start-up: a replay's frame count
 
 void stop_tune() {
     play_midi(nullptr, 0);
@@ -64,6 +67,8 @@ void parse_display_options(int argc, char **argv) {
         if (strcmp(a, "-window") == 0) display_settings.windowed = 1;
         else if (strcmp(a, "-fullscreen") == 0) display_settings.windowed = 0;
         else if (strcmp(a, "-nocap") == 0) display_settings.capped = 0;
+        // A timed playback runs as fast as frames can be drawn.
+        else if (strcmp(a, "-timedemo") == 0) display_settings.capped = 0;
         else if (strcmp(a, "-smooth") == 0) display_settings.smooth = 1;
         else if (strcmp(a, "-scale") == 0) {
             int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;
@@ -86,6 +91,8 @@ void wait_seconds(double seconds) {
 }
 
 void main_loop_turn() {
+    replay::mark_frame();
+    turns++;
     now = clock_ms() / 1000.0;
     frame_time = now - previous_time;
     if (frame_time > 0.05) frame_time = 0.05;
@@ -130,6 +137,7 @@ void reset_game_state() {
     quit_requested = 0;
     wind_stop_time = 0;
     saved_score = 0;
+    turns = 0;
     reset_menu();
     reset_level_state();
 }
@@ -142,6 +150,7 @@ void start_up(int argc, char **argv) {
     load_sounds();
     load_font();
     parse_command_line(argc, argv);
+    start_replay_options(argc, argv);
     load_pictures();
 
     // One ship for the whole process, also when the start-up runs again.
@@ -159,5 +168,5 @@ void start_up(int argc, char **argv) {
 int game_main(int argc, char **argv) {
     start_up(argc, argv);
     run_main_loop();
-    return 0;
+    return replay::finish(game_summary(turns));
 }
