@@ -62,7 +62,9 @@ Mode mode = live;
 std::string path_to_write, version_written, message;
 replay::File file;
 size_t cursor = 0;
-char held[named_keys];   // what the game sees, by name
+char held[named_keys];        // what the game sees, by name
+char live_before[named_keys]; // the live keys at the last clock read
+char shown[key_array_size];   // what show_held last wrote
 int last_clock = 0, last_particle_clock = 0;
 bool started_clock = false, started_particle_clock = false;
 bool stopping = false;
@@ -79,11 +81,21 @@ int named_index(int code) {
     return -1;
 }
 
+int slot(int i) { return *key_codes[i] & (key_array_size - 1); }
+
 void show_held() {
-    for (int i = 0; i < named_keys; i++) visible_keys[*key_codes[i] & (key_array_size - 1)] = 0;
+    for (int i = 0; i < named_keys; i++) visible_keys[slot(i)] = shown[slot(i)] = 0;
     // Two names can share a code (one Control key in the OpenGL build).
     for (int i = 0; i < named_keys; i++)
-        if (held[i]) visible_keys[*key_codes[i] & (key_array_size - 1)] = 1;
+        if (held[i]) visible_keys[slot(i)] = shown[slot(i)] = 1;
+}
+
+// The game lets go of a key by clearing it (one screenshot a press): it
+// stays up until the key itself goes down again. Playback sees the same
+// writes, so they are not kept.
+void take_game_writes() {
+    for (int i = 0; i < named_keys; i++)
+        if (visible_keys[slot(i)] != shown[slot(i)]) held[i] = visible_keys[slot(i)] ? 1 : 0;
 }
 
 void put_varint(uint64_t v) {
@@ -155,9 +167,14 @@ void live_keys_stop_playback() {
 
 namespace engine {
 
-volatile char *key = visible_keys;
+// Live play without a recording reads the binding's keys as they are; a
+// recording and its playback read what the clock reads showed. (live_key is
+// the address of an array, set before any code runs.)
+volatile char *key = live_key;
 
 int clock_ms() {
+    if (mode == live) return live_clock_ms();
+    take_game_writes();
     if (mode == playing_mode) {
         live_keys_stop_playback();
         while (!stopping && more(1) && file.events[cursor] == tag_key) {
@@ -176,6 +193,8 @@ int clock_ms() {
     int t = live_clock_ms();
     for (int i = 0; i < named_keys; i++) {
         char down = live_key[*key_codes[i]] ? 1 : 0;
+        if (down == live_before[i]) continue;
+        live_before[i] = down;
         if (down == held[i]) continue;
         held[i] = down;
         if (mode == recording_mode) {
@@ -270,9 +289,11 @@ namespace replay {
 
 void reset() {
     mode = live;
+    engine::key = engine::live_key;
     file = File();
     cursor = 0;
     for (char &h : held) h = 0;
+    for (char &h : live_before) h = 0;
     show_held();
     started_clock = started_particle_clock = false;
     last_clock = last_particle_clock = 0;
@@ -287,6 +308,7 @@ void begin_recording(const std::string &path, const std::string &program_version
                      uint32_t seed) {
     reset();
     mode = recording_mode;
+    engine::key = visible_keys;
     path_to_write = path;
     file.program_version = program_version;
     file.start_level = start_level;
@@ -297,6 +319,7 @@ void begin_playback(const File &f) {
     reset();
     file = f;
     mode = playing_mode;
+    engine::key = visible_keys;
 }
 
 bool begin_playback(const std::string &path, const std::string &program_version, File *header,
@@ -371,7 +394,7 @@ int finish(const Summary &summary) {
         // A replay that no longer fits this game is a file it cannot use.
         status = stopping && why_stopped != "stopped by the player" ? 1 : 0;
     }
-    mode = live;
+    reset();
     return status;
 }
 

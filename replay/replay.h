@@ -1,8 +1,9 @@
 // The replay layer: every input the game logic takes through the facade
 // (the clocks, the key state, the character buffer, the pause presses, the
 // window's focus and close request) passes through here, live, recorded or
-// played back from a file. The game sees key changes only when it reads the
-// clock (clock_ms), in live play and in playback alike.
+// played back from a file. While a game is recorded or played back it sees
+// key changes only when it reads the clock (clock_ms), so that both see the
+// same; live play without a recording reads the binding's keys directly.
 #pragma once
 
 #include "replay/replay_file.h"
