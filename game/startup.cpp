@@ -165,8 +165,10 @@ void start_up(int argc, char **argv) {
     camera_y = 0.5;
 }
 
+int end_game() { return replay::finish(game_summary(turns)); }
+
 int game_main(int argc, char **argv) {
     start_up(argc, argv);
     run_main_loop();
-    return replay::finish(game_summary(turns));
+    return end_game();
 }
