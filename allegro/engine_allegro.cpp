@@ -116,6 +116,8 @@ int bmp_rows_present(const char *name) {
 namespace engine {
 
 void show_fatal_message(const char *text) {
+    // Scripts and tests read standard error; a box would wait for a click.
+    if (getenv("SHOOTER_NO_MESSAGE_BOX")) return;
     if (allegro_ready) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("%s\n", text);
