@@ -3,6 +3,7 @@
 
 #include "allegro/desktop_x11.h"
 #include "allegro/frame_scaler.h"
+#include "render/live_input.h"
 
 #include <allegro.h>
 
@@ -163,14 +164,14 @@ void show(engine::Bitmap *frame) {
 
 namespace engine {
 
-int take_key_press(int k) {
+int live_take_key_press(int k) {
     if (k < 0 || k >= KEY_MAX) return 0;
     return presses[k].exchange(0);
 }
 
-int window_focused() { return focused; }
+int live_window_focused() { return focused; }
 
-int close_requested() { return close_asked; }
+int live_close_requested() { return close_asked; }
 
 // A wait that sees Alt+Enter shows its picture again in the new mode; the
 // X server itself repaints an uncovered window.

@@ -5,6 +5,7 @@
 #include "render/data_dir.h"
 #include "render/engine.h"
 #include "render/key_names.h"
+#include "render/live_input.h"
 #include "render/soft.h"
 #include "allegro/display_window.h"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <ctime>
 #include <utility>
 
 #include <unistd.h>
@@ -49,7 +51,7 @@ struct Tune { MIDI *native; };
 
 Bitmap *screen = nullptr;
 Bitmap *back_buffer = nullptr;
-volatile char *key = ::key;
+volatile char *live_key = ::key;
 
 const int nebula_screens = 8;
 
@@ -126,6 +128,8 @@ int bmp_rows_present(const char *name) {
 namespace engine {
 
 void show_fatal_message(const char *text) {
+    // Scripts and tests read standard error; a box would wait for a click.
+    if (getenv("SHOOTER_NO_MESSAGE_BOX")) return;
     if (allegro_ready) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("%s\n", text);
@@ -173,7 +177,7 @@ void present_frame() { display_window::show(back_buffer); }
 
 void pump_messages() {}
 
-int clock_ms() { return clock_running ? ms_since(clock_start) : 0; }
+int live_clock_ms() { return clock_running ? ms_since(clock_start) : 0; }
 
 void start_particle_clock() {
     if (particle_clock_running) return;
@@ -181,7 +185,7 @@ void start_particle_clock() {
     particle_clock_running = 1;
 }
 
-int particle_clock_ms() { return particle_clock_running ? ms_since(particle_start) : 0; }
+int live_particle_clock_ms() { return particle_clock_running ? ms_since(particle_start) : 0; }
 
 // Resources.
 
@@ -320,11 +324,14 @@ int play_midi(Tune *tune, int loop) { return ::play_midi(tune ? tune->native : n
 
 // Keyboard.
 
-int keypressed() { return ::keypressed(); }
+int live_keypressed() { return ::keypressed(); }
 
-int readkey() { return ::readkey(); }
+int live_readkey() { return ::readkey(); }
 
-int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+int live_control_held() { return live_key[KEY_LCONTROL] || live_key[KEY_RCONTROL]; }
+
+// The time of day: two games differ.
+unsigned live_start_seed() { return unsigned(time(nullptr)) ^ unsigned(steady::now().time_since_epoch().count()) * 2654435761u; }
 
 int key_named(const char *name) { return key_code_of(name, allegro_numbering); }
 

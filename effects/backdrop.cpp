@@ -11,6 +11,20 @@
 
 int stream_enabled = 1;
 
+// The painters draw from a generator of their own, seeded from the game's
+// once per painting: the builds paint different amounts (the nebula spans 8
+// screens in software, 2 in OpenGL), and that must not move the random
+// sequence the game's enemies and effects draw from.
+static unsigned painter_state = 1;
+
+static void seed_painter() { painter_state = unsigned(rand()) * 2u + 1u; }
+
+// Uniform in [0, 1), 24 bits of a 32-bit linear congruential step.
+static double painter_rand() {
+    painter_state = painter_state * 1664525u + 1013904223u;
+    return (painter_state >> 8) / 16777216.0;
+}
+
 double star_speed(double depth) {
     return -(1 + 2 * depth) / (25 - 20 * depth / 0.045) * scroll_speed;
 }
@@ -74,6 +88,7 @@ Bitmap *paint_nebula_backdrop(int level) {
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
     int width = screen_width * nebula_screens, height = screen_height;
+    seed_painter();
     Bitmap *painted = must_create_bitmap_ex(32, width, height);
     clear_bitmap(painted);
 
@@ -81,12 +96,12 @@ Bitmap *paint_nebula_backdrop(int level) {
     // Level 3: twice as many, smaller blobs.
     double scale = level == 3 ? 21 : 30;
     for (int i = 0; blob && i < count; i++) {
-        double x = width * frand();
-        double y = height * frand();
+        double x = width * painter_rand();
+        double y = height * painter_rand();
         int r, g, b;
-        hsv_to_rgb(float(x / width * 360), 1, float(frand()), &r, &g, &b);
-        double size0 = scale * frand() * 0.75;
-        double size1 = scale * frand() * 0.75;   // no effect: the blob lives one pass
+        hsv_to_rgb(float(x / width * 360), 1, float(painter_rand()), &r, &g, &b);
+        double size0 = scale * painter_rand() * 0.75;
+        double size1 = scale * painter_rand() * 0.75;   // no effect: the blob lives one pass
         spawn_wrapped_blob(x, y, r, g, b, size0, size1, blob, width, height);
     }
     draw_particles(painted, 0, 0, 0, 0, draw_additive);
@@ -121,13 +136,13 @@ void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {
             for (int c = g; c < w; c += f)
                 at(c, r) = float(0.25f * (at(c - g, r - g) + at(c + g, r - g) + at(c - g, r + g) +
                                           at(c + g, r + g)) +
-                                 amplitude * (2 * frand() - 1));
+                                 amplitude * (2 * painter_rand() - 1));
         amplitude *= roughness;
         for (int r = 0; r < h; r += g)
             for (int c = ((r / g) & 1) ? 0 : g; c < w; c += 2 * g)
                 at(c, r) = float(
                     0.25f * (at(c - g, r) + at(c + g, r) + at(c, r - g) + at(c, r + g)) +
-                    amplitude * (2 * frand() - 1));
+                    amplitude * (2 * painter_rand() - 1));
         amplitude *= roughness;
     }
 }
@@ -193,6 +208,7 @@ int exact_log2(int v) {
 Bitmap *plasma_backdrop(int w, int h) {
     int log2_w = exact_log2(w), log2_h = exact_log2(h);
     if (log2_w < 0 || log2_h < 0) return nullptr;
+    seed_painter();
     Bitmap *result = must_create_bitmap(w, h);
     float *values = static_cast<float *>(malloc(sizeof(float) * size_t(w) * size_t(h)));
     if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", w, h);

@@ -63,6 +63,10 @@ cp "$corpus"/bmp_fuzz/* "$corpus/bmp_reader_fuzz/"
 seed wav_reader_fuzz wav
 find "$data" -maxdepth 1 -name '*.wav' -size -64k -exec cp {} "$corpus/wav_reader_fuzz/" \;
 seed settings_fuzz settings
+# Replays: the kept menu run (the smallest) and its first bytes.
+mkdir -p "$corpus/replay_reader_fuzz"
+cp tests/replays/menu.rpl "$corpus/replay_reader_fuzz/"
+head -c 40 tests/replays/menu.rpl > "$corpus/replay_reader_fuzz/menu_head.rpl"
 
 status=0
 for t in $targets; do

@@ -35,6 +35,9 @@ void reset_game_state();
 // sounds, font, the command line, pictures, the ship, a warped level, the
 // tune, the camera.
 void start_up(int argc, char **argv);
+// After the main loop: a recording writes its replay, a playback checks the
+// game against the recorded summary and says how it went; the exit status.
+int end_game();
 // The start-up, then the main loop; returns the exit status.
 int game_main(int argc, char **argv);
 void run_main_loop();

@@ -7,8 +7,10 @@
 #include "game/menu.h"
 #include "game/play.h"
 #include "game/player.h"
+#include "game/replay_summary.h"
 #include "game/shell.h"
 #include "render/data_dir.h"
+#include "replay/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ int saved_score = 0;
 // Main-loop state that lives across turns.
 static double previous_time;
 static int escape_was_down;
+static int turns;   // of the main loop since the start-up: a replay's frame count
 
 void stop_tune() {
     play_midi(nullptr, 0);
@@ -79,6 +82,8 @@ void parse_display_options(int argc, char **argv) {
         if (strcmp(a, "-window") == 0) display_settings.windowed = 1;
         else if (strcmp(a, "-fullscreen") == 0) display_settings.windowed = 0;
         else if (strcmp(a, "-nocap") == 0) display_settings.capped = 0;
+        // A timed playback runs as fast as frames can be drawn.
+        else if (strcmp(a, "-timedemo") == 0) display_settings.capped = 0;
         else if (strcmp(a, "-smooth") == 0) display_settings.smooth = 1;
         else if (strcmp(a, "-scale") == 0) {
             int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;
@@ -101,6 +106,8 @@ void wait_seconds(double seconds) {
 }
 
 void main_loop_turn() {
+    replay::mark_frame();
+    turns++;
     now = clock_ms() / 1000.0;
     frame_time = now - previous_time;
     if (frame_time > 0.05) frame_time = 0.05;
@@ -145,6 +152,7 @@ void reset_game_state() {
     quit_requested = 0;
     wind_stop_time = 0;
     saved_score = 0;
+    turns = 0;
     reset_menu();
     reset_level_state();
 }
@@ -158,6 +166,7 @@ void start_up(int argc, char **argv) {
     load_sounds();
     load_font();
     parse_command_line(argc, argv);
+    start_replay_options(argc, argv);
     load_pictures();
 
     // One ship for the whole process, also when the start-up runs again.
@@ -172,8 +181,10 @@ void start_up(int argc, char **argv) {
     camera_y = 0.5;
 }
 
+int end_game() { return replay::finish(game_summary(turns)); }
+
 int game_main(int argc, char **argv) {
     start_up(argc, argv);
     run_main_loop();
-    return 0;
+    return end_game();
 }

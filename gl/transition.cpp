@@ -6,6 +6,7 @@
 #include "gl/present.h"
 #include "gl/window.h"
 #include "render/engine.h"
+#include "render/live_input.h"
 
 #include <GL/gl.h>
 
@@ -22,9 +23,9 @@ const int fade_pause_ms = 4;
 // rate. Between pictures the loop gives the processor away; with vsync the
 // swaps pace it too.
 void fade_to_black(double duration) {
-    const double start = clock_ms() / 1000.0;
+    const double start = live_clock_ms() / 1000.0;
     for (;;) {
-        const double elapsed = clock_ms() / 1000.0 - start;
+        const double elapsed = live_clock_ms() / 1000.0 - start;
         if (!(elapsed < duration)) break;
         show_kept_frame(fade_brightness(elapsed, duration), 0);
         pump_messages();

@@ -8,6 +8,7 @@
 #include "gl/music.h"
 #include "gl/platform.h"
 #include "gl/present.h"
+#include "render/live_input.h"
 
 #include "render/key_names.h"
 
@@ -20,7 +21,7 @@ namespace engine {
 
 Bitmap *screen = &gl::display_window;
 Bitmap *back_buffer = &gl::display_window;
-volatile char *key = gl::key_state;
+volatile char *live_key = gl::key_state;
 
 // Windows virtual-key codes; both Control keys are the one Control key.
 const int nebula_screens = 2;
@@ -175,7 +176,7 @@ void pump_messages() {
 
 // The game's waits for a key read only the clock; pumping here (at most once
 // a millisecond) lets the key state change while they wait.
-int clock_ms() {
+int live_clock_ms() {
     const uint32_t t = platform::ticks_ms();
     if (t != gl::last_pump_ms) pump_messages();
     return int(t);
@@ -183,16 +184,16 @@ int clock_ms() {
 
 void show_fatal_message(const char *text) { platform::message_box("Error", text); }
 
-int keypressed() { return gl::char_count > 0; }
+int live_keypressed() { return gl::char_count > 0; }
 
 // Newest first; 0 when nothing is waiting.
-int readkey() {
+int live_readkey() {
     if (gl::char_count == 0) return 0;
     gl::char_count -= 1;
     return (unsigned char)gl::char_buffer[gl::char_count];
 }
 
-int control_held() { return key[17] != 0; }
+int live_control_held() { return live_key[17] != 0; }
 
 // Presses are counted by the pump as they arrive.
 int key_named(const char *name) {
@@ -202,16 +203,16 @@ int key_named(const char *name) {
     return key_code_of(name, numbering);
 }
 
-int take_key_press(int k) {
+int live_take_key_press(int k) {
     if (k < 0 || k >= 256) return 0;
     const int n = gl::key_presses[k];
     gl::key_presses[k] = 0;
     return n;
 }
 
-int window_focused() { return gl::focused; }
+int live_window_focused() { return gl::focused; }
 
-int close_requested() { return gl::close_asked; }
+int live_close_requested() { return gl::close_asked; }
 
 // A wait shows its last frame again when the window changed under it (a
 // resize, Alt+Enter, an uncovered window).

@@ -212,12 +212,14 @@ void release_all() {
 
 }  // namespace
 
-void start_game_in(const std::string &dir, int frame_ms) {
+void start_game_in(const std::string &dir, int frame_ms) { start_game_in(dir, frame_ms, {}); }
+
+void start_game_in(const std::string &dir, int frame_ms, const std::vector<std::string> &args) {
     headless::reset();
     frame_ms_used = frame_ms;
     decided_ms = -1000000;
     headless::set_ms_per_read(frame_ms);
-    headless::start_game_in(dir);
+    headless::start_game_in(dir, args);
 }
 
 void steer() {

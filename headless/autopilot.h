@@ -15,6 +15,8 @@ namespace autopilot {
 // The headless clock advances `frame_ms` per read, so one turn of the main
 // loop is one frame of that length.
 void start_game_in(const std::string &dir, int frame_ms);
+// The same with a command line ("-record FILE", "-warp N", ...).
+void start_game_in(const std::string &dir, int frame_ms, const std::vector<std::string> &args);
 
 // Sets the arrow keys and Control for the next frame from what is on screen.
 // With the ship dead, or outside play, every key is released.

@@ -5,6 +5,7 @@
 #include "headless/headless.h"
 #include "render/engine.h"
 #include "render/key_names.h"
+#include "render/live_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +24,7 @@ Bitmap *screen = nullptr;
 Bitmap *back_buffer = nullptr;
 
 static volatile char key_state[256];
-volatile char *key = key_state;
+volatile char *live_key = key_state;
 
 // The key codes of the Allegro build, so that scripted tests read alike.
 const int nebula_screens = 8;
@@ -149,14 +150,17 @@ void present_frame() {
 
 void pump_messages() {}
 
-int clock_ms() {
+int live_clock_ms() {
     clock_now += ms_per_read;
     apply_due_events();
     return clock_now;
 }
 
 void start_particle_clock() {}
-int particle_clock_ms() { return clock_now; }
+int live_particle_clock_ms() { return clock_now; }
+
+// The default sequence of the C library, as an unseeded game had: runs repeat.
+unsigned live_start_seed() { return 1; }
 
 // Standard error is all a test sees.
 void show_fatal_message(const char *) {}
@@ -189,35 +193,35 @@ int play_midi(Tune *tune, int loop) {
     return 0;
 }
 
-int keypressed() {
+int live_keypressed() {
     apply_due_events();
     return !typed.empty();
 }
 
-int readkey() {
+int live_readkey() {
     // Like Allegro, an empty buffer waits for a character; the virtual
     // clock runs on so that scripted characters arrive.
     while (typed.empty()) {
         if (events.empty()) return 0;
-        clock_ms();
+        live_clock_ms();
     }
     int c = typed.front();
     typed.pop_front();
     return c;
 }
 
-int control_held() { return key[KEY_LCONTROL] || key[KEY_RCONTROL]; }
+int live_control_held() { return key_state[KEY_LCONTROL] || key_state[KEY_RCONTROL]; }
 
-int take_key_press(int k) {
+int live_take_key_press(int k) {
     apply_due_events();
     const int n = presses[k & 255];
     presses[k & 255] = 0;
     return n;
 }
 
-int window_focused() { return focused; }
+int live_window_focused() { return focused; }
 
-int close_requested() { return close_asked; }
+int live_close_requested() { return close_asked; }
 
 void idle(int) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -11,5 +12,7 @@ namespace headless {
 // camera), then what the main loop remembers before its first turn. The
 // title menu is what the next turn shows.
 void start_game_in(const std::string &dir);
+// The same with a command line (its first word is the program's name).
+void start_game_in(const std::string &dir, const std::vector<std::string> &args);
 
 }  // namespace headless

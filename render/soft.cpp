@@ -4,6 +4,7 @@
 #include "render/soft.h"
 
 #include "render/blit.h"
+#include "render/live_input.h"
 #include "render/transition.h"
 
 namespace soft {
@@ -27,9 +28,9 @@ void fade_screen(fade_direction direction, double strength) {
     if (!back_buffer || !screen) return;
     SummedAreaTable table = make_summed_area_table(back_buffer);
     Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
-    const double start = clock_ms() / 1000.0;
+    const double start = live_clock_ms() / 1000.0;
     for (;;) {
-        const double now = clock_ms() / 1000.0;
+        const double now = live_clock_ms() / 1000.0;
         if (!(start + 0.5 > now)) break;
         const double t = (now - start) / 0.5;
         const double c = direction == FADE_OUT ? t : 1 - t;

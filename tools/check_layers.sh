@@ -13,7 +13,8 @@ declare -A allowed=(
   [render]="formats"
   [core]="render"
   [effects]="core render"
-  [game]="effects core render user"
+  [replay]="render formats"
+  [game]="effects core replay render user"
   [user]=""
   [allegro]="render formats"
   [gl]="render formats"
@@ -35,7 +36,7 @@ for folder in "${!allowed[@]}"; do
   while IFS= read -r file; do
     [[ $file =~ $exempt_re ]] && continue
     may="$folder ${allowed[$folder]}"
-    [[ $file =~ $drivers_re ]] && may="$may game effects core"
+    [[ $file =~ $drivers_re ]] && may="$may game effects core replay"
     while IFS=: read -r line target; do
       used=${target%%/*}
       [[ " $may " == *" $used "* ]] || breach "$file:$line: $folder/ may not include $target"
@@ -48,11 +49,11 @@ done
 while IFS= read -r hit; do
   [[ $hit == allegro/* ]] || breach "$hit: only allegro/ includes allegro.h"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<allegro' \
-           game effects core render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
+           game effects core replay render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
 while IFS= read -r hit; do
   [[ $hit == gl/platform_sdl.cpp:* ]] || breach "$hit: only gl/platform_sdl.cpp includes SDL"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' \
-           game effects core render formats gl headless allegro 2>/dev/null |
+           game effects core replay render formats gl headless allegro 2>/dev/null |
          grep -vE "$exempt_re" || true)
 
 # The game logic is the same source in every program.

@@ -1,0 +1,49 @@
+// The replay layer: every input the game logic takes through the facade
+// (the clocks, the key state, the character buffer, the pause presses, the
+// window's focus and close request) passes through here, live, recorded or
+// played back from a file. While a game is recorded or played back it sees
+// key changes only when it reads the clock (clock_ms), so that both see the
+// same; live play without a recording reads the binding's keys directly.
+#pragma once
+
+#include "replay/replay_file.h"
+
+#include <string>
+
+namespace replay {
+
+// Live input, nothing kept: how every process starts.
+void reset();
+
+// From the start of the game on, every input is kept; finish() writes it.
+void begin_recording(const std::string &path, const std::string &program_version,
+                     int start_level, uint32_t seed);
+
+// Reads `path` and from then on gives its inputs instead of the live ones.
+// False, with a one-line reason, for a file this program cannot use.
+bool begin_playback(const std::string &path, const std::string &program_version, File *header,
+                    std::string *error);
+// The same from a file already read (tests, tools).
+void begin_playback(const File &file);
+
+bool recording();
+bool playing();
+// Playback stopped early: the player pressed X or Escape or closed the
+// window, or the game asked for more than was recorded.
+bool stopped_early();
+std::string stop_reason();
+
+// Timing of a playback: call at the start of every turn of the main loop.
+void set_timing(bool on);
+void mark_frame();
+// "timedemo: N frames in S s; frame ms: mean, median, p99, worst".
+std::string timing_line();
+
+// The end of the game: a recording writes its file, a playback compares
+// the summary with the recorded one. Prints the outcome on standard output
+// (a write failure on standard error) and returns the exit status.
+int finish(const Summary &summary);
+// What finish() said last ("replay matches", "replay differs: ...").
+std::string last_message();
+
+}  // namespace replay

@@ -1,0 +1,51 @@
+// The replay file: a header, the stream of inputs the game logic took, and
+// the summary of the game at its end. Little-endian throughout.
+//
+//   "SHRP"  u16 format version  u8 n + n bytes program version
+//   u8 start level (0: the title menu)  u32 seed
+//   u32 n + n bytes of input events (see replay/replay.cpp)
+//   u8 n + n x i64 summary values
+//
+// Every count is checked against the bytes left and a fixed maximum before
+// anything is allocated for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+constexpr int format_version = 1;
+constexpr size_t max_events_bytes = 64u << 20;
+constexpr size_t max_file_bytes = max_events_bytes + 1024;
+constexpr int max_version_length = 64;
+
+// The game at the end of a run, in the order of summary_field_names.
+constexpr int summary_fields = 11;
+extern const char *const summary_field_names[summary_fields];
+struct Summary {
+    int64_t values[summary_fields] = {};
+};
+
+struct File {
+    std::string program_version;
+    int start_level = 0;
+    uint32_t seed = 0;
+    std::vector<uint8_t> events;
+    Summary summary;
+};
+
+std::vector<uint8_t> encode(const File &file);
+// False with a one-line reason when the bytes are not a replay this reader
+// understands.
+bool decode(const uint8_t *data, size_t size, File *file, std::string *error);
+// Reads at most max_file_bytes; false with a reason when the file is
+// missing, too large or not a replay.
+bool read_file(const std::string &path, File *file, std::string *error);
+bool write_file(const std::string &path, const File &file, std::string *error);
+
+// "replay matches", or each field that differs with both values.
+std::string compare(const Summary &recorded, const Summary &played);
+
+}  // namespace replay

@@ -1,0 +1,147 @@
+// Replays: the kept runs play back in the headless binding to the summary
+// they recorded, and files that are not good replays are refused with a
+// reason instead of being played.
+#include "game/replay_summary.h"
+#include "game/shell.h"
+#include "headless/autopilot.h"
+#include "headless/game_start.h"
+#include "headless/headless.h"
+#include "replay/replay.h"
+#include "replay/replay_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kept = std::string(FIXTURE_DIR) + "/../replays/";
+
+// Plays `path` to its end as the program does, in a process of its own
+// (the play frame's running values, such as the next comet, carry on across
+// games in one process, as they do across levels); the status and what it
+// said.
+int play_back(const std::string &path, std::string *said) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int status = end_game();
+        std::string message = replay::last_message();
+        if (write(out[1], message.data(), message.size()) < 0) status = 3;
+        _exit(status);
+    }
+    close(out[1]);
+    said->clear();
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Replay, KeptRunsPlayBackToTheirRecordedSummary) {
+    for (const char *name : {"menu.rpl", "boss.rpl", "death.rpl"}) {
+        SCOPED_TRACE(name);
+        std::string said;
+        EXPECT_EQ(play_back(kept + name, &said), 0);
+        EXPECT_EQ(said, "replay matches");
+    }
+}
+
+TEST(Replay, ARecordingOfTheAutopilotPlaysBackAndATamperedOneDoesNot) {
+    std::string path = testing::TempDir() + "autopilot.rpl";
+    // Recorded in a fresh process, as the playback is.
+    pid_t child = fork();
+    if (child == 0) {
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path, "-warp", "1"});
+        for (int i = 0; i < 600; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int recorded = -1;
+    waitpid(child, &recorded, 0);
+    ASSERT_TRUE(WIFEXITED(recorded) && WEXITSTATUS(recorded) == 0);
+    std::string said;
+    EXPECT_EQ(play_back(path, &said), 0);
+    EXPECT_EQ(said, "replay matches");
+
+    // A different score in the summary is named with both values.
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    file.summary.values[0] += 5;
+    ASSERT_TRUE(replay::write_file(path, file, &error)) << error;
+    EXPECT_EQ(play_back(path, &said), 0);
+    EXPECT_NE(said.find("replay differs: score"), std::string::npos) << said;
+    EXPECT_NE(said.find("recorded"), std::string::npos) << said;
+}
+
+TEST(Replay, CompareNamesEveryFieldThatDiffers) {
+    replay::Summary a, b;
+    EXPECT_EQ(replay::compare(a, b), "replay matches");
+    b.values[2] = 3;
+    b.values[9] = 7;
+    EXPECT_EQ(replay::compare(a, b), "replay differs: level 3, recorded 0; frames 7, recorded 0");
+}
+
+TEST(Replay, DamagedFilesAreRefusedWithAReason) {
+    replay::File good;
+    good.program_version = game_version;
+    good.start_level = 2;
+    good.seed = 99;
+    good.events = {2, 10, 2, 20};
+    std::vector<uint8_t> bytes = replay::encode(good);
+    replay::File back;
+    std::string error;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &back, &error)) << error;
+    EXPECT_EQ(back.seed, 99u);
+    EXPECT_EQ(back.start_level, 2);
+    EXPECT_EQ(back.events, good.events);
+
+    auto with = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = bytes;
+        b[at] = v;
+        return b;
+    };
+    std::vector<uint8_t> huge_count = bytes;
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4;
+    huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty", {}, "not a replay"},
+        {"foreign magic", with(0, 'X'), "not a replay"},
+        {"other format", with(4, 9), "format 9"},
+        {"cut in the header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9), "truncated"},
+        {"cut in the events", std::vector<uint8_t>(bytes.begin(), bytes.begin() + count_at + 6), "truncated"},
+        {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
+        {"oversized event count", huge_count, "more input"},
+        {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
+        {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
+    };
+    for (const Case &c : cases) {
+        error.clear();
+        EXPECT_FALSE(replay::decode(c.bytes.data(), c.bytes.size(), &back, &error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+}  // namespace
