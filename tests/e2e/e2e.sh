@@ -47,8 +47,9 @@ use_audio_device() {
 }
 use_audio_device null
 
+# A bound for a program that hangs; a long walk through the menus sets more.
 start_shooter() {
-    timeout 30 ./shooter "$@" > stdout.txt 2> stderr.txt &
+    timeout "${run_bound:-30}" ./shooter "$@" > stdout.txt 2> stderr.txt &
     pid=$!
 }
 
@@ -212,6 +213,7 @@ menu_session)
         done
         fail "no $1 on screen (see $out_dir/$2.png)"
     }
+    run_bound=120   # about 30 s of walking, more on a busy machine
     start_shooter
     stays_up_then_quits 3
     wait_for_screen menu session_title
