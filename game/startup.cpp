@@ -83,7 +83,7 @@ void parse_display_options(int argc, char **argv) {
         else if (strcmp(a, "-fullscreen") == 0) display_settings.windowed = 0;
         else if (strcmp(a, "-nocap") == 0) display_settings.capped = 0;
         // A timed playback runs as fast as frames can be drawn.
-        else if (strcmp(a, "-timedemo") == 0) display_settings.capped = 0;
+        else if (strcmp(a, "-timedemo") == 0) display_settings.capped = 0, instant_fades = 1;
         else if (strcmp(a, "-smooth") == 0) display_settings.smooth = 1;
         else if (strcmp(a, "-scale") == 0) {
             int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;

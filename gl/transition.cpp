@@ -24,7 +24,7 @@ const int fade_pause_ms = 4;
 // swaps pace it too.
 void fade_to_black(double duration) {
     const double start = live_clock_ms() / 1000.0;
-    for (;;) {
+    while (!engine::instant_fades) {
         const double elapsed = live_clock_ms() / 1000.0 - start;
         if (!(elapsed < duration)) break;
         show_kept_frame(fade_brightness(elapsed, duration), 0);

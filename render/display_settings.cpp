@@ -6,6 +6,7 @@
 namespace engine {
 
 DisplaySettings display_settings = {0, 0, 1, 0, 0};
+int instant_fades = 0;
 SoundLevels sound_levels = {100, 100};
 
 }  // namespace engine

@@ -47,6 +47,9 @@ struct DisplaySettings {
 };
 extern DisplaySettings display_settings;
 
+// 1: fades end at once, for a timed playback that measures frames, not waits.
+extern int instant_fades;
+
 // Loudness of the music and of the sound effects, 0 to 100 % of the
 // binding's own full level; read when the audio opens.
 struct SoundLevels {

@@ -25,7 +25,7 @@ void free_summed_area_table(SummedAreaTable *table) {
 }
 
 void fade_screen(fade_direction direction, double strength) {
-    if (!back_buffer || !screen) return;
+    if (!back_buffer || !screen || instant_fades) return;
     SummedAreaTable table = make_summed_area_table(back_buffer);
     Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
     const double start = live_clock_ms() / 1000.0;
