@@ -41,6 +41,17 @@ int take_action_presses(action a) {
 
 int pad_button_held(pad_control c) { return pad_enabled && pad_held(c); }
 
+int menu_held(menu_control c) {
+    switch (c) {
+    case MENU_UP: return key[KEY_UP] || pad_button_held(PAD_UP);
+    case MENU_DOWN: return key[KEY_DOWN] || pad_button_held(PAD_DOWN);
+    case MENU_CONFIRM:
+        return key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL] || pad_button_held(PAD_CONFIRM);
+    case MENU_BACK: return pad_button_held(PAD_CANCEL);
+    }
+    return 0;
+}
+
 // Presses made while the pad is off are taken all the same, so that none
 // waits to act when it is turned on.
 int take_pad_button_presses(pad_control c) {

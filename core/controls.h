@@ -32,7 +32,11 @@ int action_held(action a);
 // (take_key_press, take_pad_press).
 int take_action_presses(action a);
 
-// A pad control of its own (the menus' confirm and cancel), nothing while
-// the pad is off.
+// A pad control of its own, nothing while the pad is off.
 int pad_button_held(pad_control c);
 int take_pad_button_presses(pad_control c);
+
+// The menus' own controls: the arrows, Enter or either Control, and the
+// pad's directions, A and B. Moving the game's keys leaves them alone.
+enum menu_control { MENU_UP, MENU_DOWN, MENU_CONFIRM, MENU_BACK };
+int menu_held(menu_control c);

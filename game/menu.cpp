@@ -183,10 +183,9 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
-    if (arrow_step(action_held(ACTION_DOWN), &menu_down_time, &down_steps) && menu_selection < 4)
+    if (arrow_step(menu_held(MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < 4)
         menu_selection++;
-    if (arrow_step(action_held(ACTION_UP), &menu_up_time, &up_steps) && menu_selection > 0)
-        menu_selection--;
+    if (arrow_step(menu_held(MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
     // The picture changes only with the highlight. Showing it again unchanged
     // sixty times a second would keep a core busy on the title for nothing;
     // the binding shows it again itself when the window needs it.
@@ -205,10 +204,9 @@ void menu_frame() {
     // The pause keys mean nothing here; a press must not pause the next game.
     take_action_presses(ACTION_PAUSE);
 
-    int confirm_down = key[KEY_ENTER] || control_held() || pad_button_held(PAD_CONFIRM);
+    int confirm_down = menu_held(MENU_CONFIRM);
     if (confirm_down && !confirm_was_down) {
-        while ((key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL] || pad_button_held(PAD_CONFIRM)) &&
-               !close_requested()) {
+        while (menu_held(MENU_CONFIRM) && !close_requested()) {
             pump_messages();
             idle(1);
             clock_ms();
