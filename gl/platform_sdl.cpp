@@ -286,17 +286,19 @@ int poll_event(Event *event) {
 // back; empty for nothing), or unplugs the pad ("unplug").
 namespace {
 
-// The virtual device's numbering, the mapping below.
-enum { VB_A, VB_B, VB_X, VB_BACK, VB_START, VB_UP, VB_DOWN, VB_LEFT, VB_RIGHT, VB_COUNT };
-const char virtual_pad_mapping[] = "Shooter virtual pad,a:b0,b:b1,x:b2,back:b3,start:b4,dpup:b5,"
-                                   "dpdown:b6,dpleft:b7,dpright:b8,leftx:a0,lefty:a1,";
+// The virtual device is numbered as SDL numbers a game controller's own
+// buttons and axes, and mapped so: SDL's mapping of its virtual joysticks,
+// where it gives one, then says the same.
+const char virtual_pad_mapping[] = "Shooter virtual pad,a:b0,b:b1,x:b2,back:b4,start:b6,dpup:b11,"
+                                   "dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,";
 
 SDL_Joystick *virtual_pad = nullptr;
 const char *virtual_script = nullptr;   // the step not yet applied
 uint32_t virtual_start = 0;
 
 void attach_virtual_pad() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, VB_COUNT, 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
     if (index < 0) {
         fprintf(stderr, "SHOOTER_VIRTUAL_PAD: no virtual joystick: %s\n", SDL_GetError());
         return;
@@ -309,18 +311,25 @@ void attach_virtual_pad() {
 }
 
 void hold_virtual(const std::string &controls) {
-    static const char *const names[] = {"a", "b", "x", "back", "start", "dup", "ddown", "dleft", "dright"};
+    static const struct {
+        const char *name;
+        SDL_GameControllerButton button;
+    } buttons[] = {{"a", SDL_CONTROLLER_BUTTON_A},           {"b", SDL_CONTROLLER_BUTTON_B},
+                   {"x", SDL_CONTROLLER_BUTTON_X},           {"back", SDL_CONTROLLER_BUTTON_BACK},
+                   {"start", SDL_CONTROLLER_BUTTON_START},   {"dup", SDL_CONTROLLER_BUTTON_DPAD_UP},
+                   {"ddown", SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {"dleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                   {"dright", SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
     int x = 0, y = 0;
-    for (int b = 0; b < VB_COUNT; b++) {
-        const int held = (',' + controls + ',').find(std::string(",") + names[b] + ",") != std::string::npos;
-        SDL_JoystickSetVirtualButton(virtual_pad, b, Uint8(held));
+    for (const auto &b : buttons) {
+        const int held = (',' + controls + ',').find(std::string(",") + b.name + ",") != std::string::npos;
+        SDL_JoystickSetVirtualButton(virtual_pad, b.button, Uint8(held));
     }
     if ((',' + controls + ',').find(",left,") != std::string::npos) x = -32768;
     if ((',' + controls + ',').find(",right,") != std::string::npos) x = 32767;
     if ((',' + controls + ',').find(",up,") != std::string::npos) y = -32768;
     if ((',' + controls + ',').find(",down,") != std::string::npos) y = 32767;
-    SDL_JoystickSetVirtualAxis(virtual_pad, 0, Sint16(x));
-    SDL_JoystickSetVirtualAxis(virtual_pad, 1, Sint16(y));
+    SDL_JoystickSetVirtualAxis(virtual_pad, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x));
+    SDL_JoystickSetVirtualAxis(virtual_pad, SDL_CONTROLLER_AXIS_LEFTY, Sint16(y));
 }
 
 void run_virtual_script() {
