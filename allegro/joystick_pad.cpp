@@ -17,14 +17,14 @@ std::chrono::steady_clock::time_point last_look, last_install;
 int axis(const JoystickLook &look, int i) { return i < look.axis_count ? look.axes[i] : 0; }
 int button(const JoystickLook &look, int i) { return i < look.button_count && look.buttons[i]; }
 
-// Allegro finds joysticks only when its driver is installed: without one,
-// installing again now and then notices a pad plugged in later.
+// Allegro finds joysticks only when its driver is installed. A driver that
+// failed is tried again now and then; one that is in keeps what it found
+// (taking it out and in again while the game runs stops the program from
+// ending).
 void install_if_missing() {
     const auto t = std::chrono::steady_clock::now();
-    if (installed && num_joysticks > 0) return;
-    if (t - last_install < std::chrono::seconds(2)) return;
+    if (installed || t - last_install < std::chrono::seconds(2)) return;
     last_install = t;
-    if (installed) remove_joystick();
     installed = install_joystick(JOY_TYPE_AUTODETECT) == 0;
 }
 
