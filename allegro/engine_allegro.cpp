@@ -8,6 +8,7 @@
 #include "render/live_input.h"
 #include "render/soft.h"
 #include "allegro/display_window.h"
+#include "allegro/joystick_pad.h"
 
 #include <allegro.h>
 
@@ -147,6 +148,7 @@ void open_display(int width, int height) {
     if (install_timer() != 0) fatal_error("Couldn't install the timer: %s", allegro_error);
     clock_start = steady::now();
     clock_running = 1;
+    joystick_pad::open();
     display_window::open(width, height);
     // The game draws into memory at 16 bits; the fades' `screen` is a frame
     // like the back buffer, and whatever reaches it is shown scaled.

@@ -4,6 +4,12 @@
 #include "render/engine.h"
 
 int action_keys[ACTION_COUNT][keys_per_action];
+int pad_enabled = 1;
+
+// The pad control of each action: the D-pad or stick, fire, Start pauses,
+// Back opens the menu.
+static const pad_control action_pad[ACTION_COUNT] = {PAD_UP,   PAD_DOWN,  PAD_LEFT, PAD_RIGHT,
+                                                     PAD_FIRE, PAD_START, PAD_BACK};
 
 // The binding's key codes are only known once the program runs, so the
 // table fills itself on first use unless the settings filled it before.
@@ -22,7 +28,7 @@ int action_held(action a) {
     if (!controls_set) set_default_controls();
     for (int code : action_keys[a])
         if (code >= 0 && key[code]) return 1;
-    return 0;
+    return pad_button_held(action_pad[a]);
 }
 
 int take_action_presses(action a) {
@@ -30,5 +36,25 @@ int take_action_presses(action a) {
     int n = 0;
     for (int code : action_keys[a])
         if (code >= 0) n += take_key_press(code);
-    return n;
+    return n + take_pad_button_presses(action_pad[a]);
+}
+
+int pad_button_held(pad_control c) { return pad_enabled && pad_held(c); }
+
+int menu_held(menu_control c) {
+    switch (c) {
+    case MENU_UP: return key[KEY_UP] || pad_button_held(PAD_UP);
+    case MENU_DOWN: return key[KEY_DOWN] || pad_button_held(PAD_DOWN);
+    case MENU_CONFIRM:
+        return key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL] || pad_button_held(PAD_CONFIRM);
+    case MENU_BACK: return pad_button_held(PAD_CANCEL);
+    }
+    return 0;
+}
+
+// Presses made while the pad is off are taken all the same, so that none
+// waits to act when it is turned on.
+int take_pad_button_presses(pad_control c) {
+    const int n = take_pad_press(c);
+    return pad_enabled ? n : 0;
 }

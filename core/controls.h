@@ -1,7 +1,9 @@
-// The player's keys: each action of the game reads the keys bound to it
-// here, so that settings.ini can move them. Defaults are the keys the game
-// has always used.
+// The player's keys and pad: each action of the game reads the keys bound
+// to it here, so that settings.ini can move them, and the pad's control for
+// it. Defaults are the keys the game has always used.
 #pragma once
+
+#include "render/engine.h"
 
 enum action {
     ACTION_UP,
@@ -21,7 +23,20 @@ extern int action_keys[ACTION_COUNT][keys_per_action];
 // Up, Down, Left, Right, either Control, Pause or P, Escape.
 void set_default_controls();
 
-// Whether a key of the action is held.
+// Whether the pad counts at all ([pad] enabled in settings.ini); 1 by default.
+extern int pad_enabled;
+
+// Whether a key of the action, or its pad control, is held.
 int action_held(action a);
-// Presses of the action's keys since the last look (take_key_press).
+// Presses of the action's keys and its pad control since the last look
+// (take_key_press, take_pad_press).
 int take_action_presses(action a);
+
+// A pad control of its own, nothing while the pad is off.
+int pad_button_held(pad_control c);
+int take_pad_button_presses(pad_control c);
+
+// The menus' own controls: the arrows, Enter or either Control, and the
+// pad's directions, A and B. Moving the game's keys leaves them alone.
+enum menu_control { MENU_UP, MENU_DOWN, MENU_CONFIRM, MENU_BACK };
+int menu_held(menu_control c);

@@ -49,15 +49,33 @@ static const char *const help_texts[] = {
     "Controls",
     "Arrow keys move player",
     "Control fires weapon",
+    "Gamepad: stick moves, A fires, Start pauses",
     "Player's health is 20 at maximum",
     "Checkpoints save player's progress",
     "Health items restore full health",
 };
 
+static const int help_count = int(sizeof help_texts / sizeof help_texts[0]);
+
 static const char credits_text[] = "Programmed by\nMaridew\n\nCredits music by\nTunewright!!!";
+
+// Whether a pad button was pressed on a help or credits screen, where any
+// key goes back.
+static int pad_pressed = 0;
+
+static int pad_leaves_screen() {
+    static const pad_control buttons[] = {PAD_CONFIRM, PAD_CANCEL, PAD_FIRE, PAD_START, PAD_BACK};
+    int n = 0;
+    for (pad_control c : buttons) n += take_pad_button_presses(c);
+    if (n) pad_pressed = 1;
+    return pad_pressed;
+}
 
 static void empty_keyboard_buffer() {
     while (keypressed()) readkey();
+    pad_pressed = 0;
+    pad_leaves_screen();
+    pad_pressed = 0;
 }
 
 static void draw_centred(Bitmap *picture) {
@@ -77,9 +95,10 @@ int show_help_line(const char *text) {
     present_frame();
     double t0 = clock_ms() / 1000.0;
     // The faded-in text stays on screen; nothing is drawn while it waits.
-    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed() && !close_requested()) idle(title_idle_ms);
+    while (clock_ms() / 1000.0 - t0 < 2.5 && !keypressed() && !pad_leaves_screen() && !close_requested())
+        idle(title_idle_ms);
     fade_screen(FADE_OUT, 0.25);
-    return keypressed() || close_requested() ? 1 : 0;
+    return keypressed() || pad_leaves_screen() || close_requested() ? 1 : 0;
 }
 
 static void show_help() {
@@ -88,7 +107,7 @@ static void show_help() {
     present_black_frame();
     play_tune("credits.mid");
     empty_keyboard_buffer();
-    for (int i = 0; !show_help_line(help_texts[i]); i = (i + 1) % 6) {
+    for (int i = 0; !show_help_line(help_texts[i]); i = (i + 1) % help_count) {
     }
     stop_tune();
     present_black_frame();
@@ -112,8 +131,9 @@ static void show_credits() {
     draw_credits();
     fade_screen(FADE_IN, 0.5);
     present_frame();
-    while (!keypressed() && !close_requested()) idle(title_idle_ms);
+    while (!keypressed() && !pad_leaves_screen() && !close_requested()) idle(title_idle_ms);
     if (keypressed()) readkey();
+    pad_pressed = 0;
     fade_screen(FADE_OUT, 0.5);
     stop_tune();
     present_black_frame();
@@ -163,9 +183,9 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
-    if (arrow_step(key[KEY_DOWN], &menu_down_time, &down_steps) && menu_selection < 4)
+    if (arrow_step(menu_held(MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < 4)
         menu_selection++;
-    if (arrow_step(key[KEY_UP], &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
+    if (arrow_step(menu_held(MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
     // The picture changes only with the highlight. Showing it again unchanged
     // sixty times a second would keep a core busy on the title for nothing;
     // the binding shows it again itself when the window needs it.
@@ -184,9 +204,9 @@ void menu_frame() {
     // The pause keys mean nothing here; a press must not pause the next game.
     take_action_presses(ACTION_PAUSE);
 
-    int confirm_down = key[KEY_ENTER] || control_held();
+    int confirm_down = menu_held(MENU_CONFIRM);
     if (confirm_down && !confirm_was_down) {
-        while ((key[KEY_ENTER] || key[KEY_LCONTROL] || key[KEY_RCONTROL]) && !close_requested()) {
+        while (menu_held(MENU_CONFIRM) && !close_requested()) {
             pump_messages();
             idle(1);
             clock_ms();

@@ -38,6 +38,15 @@ void apply_settings(const Settings &s) {
     sound_levels.music = s.music;
     sound_levels.effects = s.effects;
 
+    // [pad] is kept as read, so that the file keeps its lines as written.
+    pad_enabled = 1;
+    for (const SettingsEntry &e : s.kept)
+        if (e.section == "pad" && e.name == "enabled" && !read_truth(e.value.c_str(), &pad_enabled)) {
+            pad_enabled = 1;
+            fprintf(stderr, "settings.ini: [pad] enabled = %s is neither true nor false; the pad stays on.\n",
+                    e.value.c_str());
+        }
+
     set_default_controls();
     int reported = 0;
     for (int a = 0; a < ACTION_COUNT; a++) {

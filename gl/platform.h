@@ -5,6 +5,8 @@
 // tests link a scripted stand-in.
 #pragma once
 
+#include "render/pad.h"
+
 #include <cstdint>
 
 namespace platform {
@@ -43,6 +45,11 @@ struct Event {
 // Takes the next pending event; 0 when there is none. Held keys repeat as
 // characters only, never as key-down events.
 int poll_event(Event *event);
+
+// The first game controller plugged in, in the standard layout; a pad
+// plugged in or out is noticed as events are polled. Without one the
+// reading is not connected.
+void read_pad(engine::PadReading *reading);
 
 // Milliseconds since an arbitrary origin.
 uint32_t ticks_ms();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -66,8 +67,26 @@ int typed_control_character(SDL_Keycode k) {
     }
 }
 
+// The pad: the first game controller plugged in.
+SDL_GameController *pad = nullptr;
+
+void open_first_pad() {
+    if (pad) return;
+    for (int i = 0; i < SDL_NumJoysticks() && !pad; i++)
+        if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
+}
+
+void close_pad_if(SDL_JoystickID which) {
+    if (!pad || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != which) return;
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+    open_first_pad();
+}
+
 void translate(const SDL_Event &e) {
     switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: open_first_pad(); break;
+    case SDL_CONTROLLERDEVICEREMOVED: close_pad_if(e.cdevice.which); break;
     case SDL_QUIT: push(EVENT_CLOSE, 0); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -258,6 +277,107 @@ int poll_event(Event *event) {
     queue_head = (queue_head + 1) % queue_size;
     queue_count--;
     return 1;
+}
+
+// A scripted pad for the tests: SHOOTER_VIRTUAL_PAD="MS:CONTROLS;..." attaches
+// SDL's virtual joystick as a game controller and, from MS milliseconds after
+// the first look at the pad, holds CONTROLS (a comma list of up, down, left,
+// right (the stick), dup, ddown, dleft, dright (the D-pad), a, b, x, start,
+// back; empty for nothing), or unplugs the pad ("unplug").
+namespace {
+
+// The virtual device is numbered as SDL numbers a game controller's own
+// buttons and axes, and mapped so: SDL's mapping of its virtual joysticks,
+// where it gives one, then says the same.
+const char virtual_pad_mapping[] = "Shooter virtual pad,a:b0,b:b1,x:b2,back:b4,start:b6,dpup:b11,"
+                                   "dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,";
+
+SDL_Joystick *virtual_pad = nullptr;
+const char *virtual_script = nullptr;   // the step not yet applied
+uint32_t virtual_start = 0;
+
+void attach_virtual_pad() {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) {
+        fprintf(stderr, "SHOOTER_VIRTUAL_PAD: no virtual joystick: %s\n", SDL_GetError());
+        return;
+    }
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    SDL_GameControllerAddMapping((std::string(guid) + "," + virtual_pad_mapping).c_str());
+    virtual_pad = SDL_JoystickOpen(index);
+    virtual_start = SDL_GetTicks();
+}
+
+void hold_virtual(const std::string &controls) {
+    static const struct {
+        const char *name;
+        SDL_GameControllerButton button;
+    } buttons[] = {{"a", SDL_CONTROLLER_BUTTON_A},           {"b", SDL_CONTROLLER_BUTTON_B},
+                   {"x", SDL_CONTROLLER_BUTTON_X},           {"back", SDL_CONTROLLER_BUTTON_BACK},
+                   {"start", SDL_CONTROLLER_BUTTON_START},   {"dup", SDL_CONTROLLER_BUTTON_DPAD_UP},
+                   {"ddown", SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {"dleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                   {"dright", SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
+    int x = 0, y = 0;
+    for (const auto &b : buttons) {
+        const int held = (',' + controls + ',').find(std::string(",") + b.name + ",") != std::string::npos;
+        SDL_JoystickSetVirtualButton(virtual_pad, b.button, Uint8(held));
+    }
+    if ((',' + controls + ',').find(",left,") != std::string::npos) x = -32768;
+    if ((',' + controls + ',').find(",right,") != std::string::npos) x = 32767;
+    if ((',' + controls + ',').find(",up,") != std::string::npos) y = -32768;
+    if ((',' + controls + ',').find(",down,") != std::string::npos) y = 32767;
+    SDL_JoystickSetVirtualAxis(virtual_pad, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x));
+    SDL_JoystickSetVirtualAxis(virtual_pad, SDL_CONTROLLER_AXIS_LEFTY, Sint16(y));
+}
+
+void run_virtual_script() {
+    while (virtual_pad && virtual_script && *virtual_script) {
+        const char *colon = strchr(virtual_script, ':');
+        if (!colon || SDL_GetTicks() - virtual_start < Uint32(atoi(virtual_script))) return;
+        const char *end = strchr(colon, ';');
+        const std::string controls(colon + 1, end ? end : colon + strlen(colon));
+        virtual_script = end ? end + 1 : nullptr;
+        if (controls == "unplug") {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(virtual_pad);
+            SDL_JoystickClose(virtual_pad);
+            virtual_pad = nullptr;
+            for (int i = 0; i < SDL_NumJoysticks(); i++)
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        } else {
+            hold_virtual(controls);
+        }
+    }
+}
+
+}  // namespace
+
+void read_pad(engine::PadReading *r) {
+    *r = engine::PadReading{};
+    static int started = 0;
+    if (!started) {
+        started = 1;
+        if (!start(SDL_INIT_GAMECONTROLLER)) return;
+        virtual_script = getenv("SHOOTER_VIRTUAL_PAD");
+        if (virtual_script) attach_virtual_pad();
+        open_first_pad();
+    }
+    run_virtual_script();
+    if (!pad) return;
+    auto button = [](SDL_GameControllerButton b) { return int(SDL_GameControllerGetButton(pad, b)); };
+    r->connected = 1;
+    r->stick_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    r->stick_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    r->dpad_up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    r->dpad_down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    r->dpad_left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    r->dpad_right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    r->a = button(SDL_CONTROLLER_BUTTON_A);
+    r->b = button(SDL_CONTROLLER_BUTTON_B);
+    r->x = button(SDL_CONTROLLER_BUTTON_X);
+    r->start = button(SDL_CONTROLLER_BUTTON_START);
+    r->back = button(SDL_CONTROLLER_BUTTON_BACK);
 }
 
 uint32_t ticks_ms() {

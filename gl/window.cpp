@@ -49,6 +49,7 @@ int fullscreen = 1;
 int window_w = 640, window_h = 480;   // the size in a window
 int shown_frame_stale = 0;            // the window changed since the last frame was shown
 uint32_t last_pump_ms = 0;
+engine::PadTracker pad;
 
 void clean_up_at_exit() {
     close_audio();
@@ -171,6 +172,9 @@ void pump_messages() {
         default: break;
         }
     }
+    engine::PadReading reading;
+    platform::read_pad(&reading);
+    track_pad(&gl::pad, reading);
     if (gl::take_end_of_tune_notice()) gl::restart_looping_tune();
 }
 
@@ -209,6 +213,11 @@ int live_take_key_press(int k) {
     gl::key_presses[k] = 0;
     return n;
 }
+
+// The pad is read by the pump, like the keys.
+int live_pad_held(pad_control c) { return gl::pad.held[c]; }
+
+int live_take_pad_press(pad_control c) { return take_tracked_press(&gl::pad, c); }
 
 int live_window_focused() { return gl::focused; }
 

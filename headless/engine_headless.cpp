@@ -6,6 +6,7 @@
 #include "render/engine.h"
 #include "render/key_names.h"
 #include "render/live_input.h"
+#include "render/pad.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ namespace {
 
 using namespace engine;
 
-struct Event { int at_ms; int key_code; int down; int ch; };
+struct Event { int at_ms; int key_code; int down; int ch; int is_pad; engine::PadReading pad; };
 
 int clock_now = 0;
 int ms_per_read = 1;
@@ -57,6 +58,7 @@ int presses[256];   // key presses not yet taken by take_key_press
 int focused = 1;
 int close_asked = 0;
 void (*present_hook)() = nullptr;
+engine::PadTracker pad_tracker;
 
 void set_key(int code, int down) {
     if (down && !key_state[code & 255]) presses[code & 255] += 1;
@@ -67,7 +69,8 @@ void apply_due_events() {
     while (!events.empty() && events.front().at_ms <= clock_now) {
         Event e = events.front();
         events.pop_front();
-        if (e.ch) typed.push_back(e.ch);
+        if (e.is_pad) track_pad(&pad_tracker, e.pad);
+        else if (e.ch) typed.push_back(e.ch);
         else set_key(e.key_code, e.down);
     }
 }
@@ -109,14 +112,17 @@ void reset() {
     for (int &n : presses) n = 0;
     focused = 1;
     close_asked = 0;
+    pad_tracker = PadTracker{};
 }
 
 void set_clock(int ms) { clock_now = ms; apply_due_events(); }
 void advance(int ms) { clock_now += ms; apply_due_events(); }
 void set_ms_per_read(int ms) { ms_per_read = ms; }
 int now_ms() { return clock_now; }
-void key_at(int at_ms, int key_code, int down) { schedule({at_ms, key_code, down, 0}); }
-void type_at(int at_ms, int ch) { schedule({at_ms, 0, 0, ch}); }
+void key_at(int at_ms, int key_code, int down) { schedule({at_ms, key_code, down, 0, 0, {}}); }
+void type_at(int at_ms, int ch) { schedule({at_ms, 0, 0, ch, 0, {}}); }
+void pad_at(int at_ms, const engine::PadReading &reading) { schedule({at_ms, 0, 0, 0, 1, reading}); }
+void set_pad(const engine::PadReading &reading) { track_pad(&pad_tracker, reading); }
 void press(int key_code, int down) { set_key(key_code, down); }
 void set_focus(int has_focus) { focused = has_focus; }
 void request_close() { close_asked = 1; }
@@ -217,6 +223,16 @@ int live_take_key_press(int k) {
     const int n = presses[k & 255];
     presses[k & 255] = 0;
     return n;
+}
+
+int live_pad_held(pad_control c) {
+    apply_due_events();
+    return pad_tracker.held[c];
+}
+
+int live_take_pad_press(pad_control c) {
+    apply_due_events();
+    return take_tracked_press(&pad_tracker, c);
 }
 
 int live_window_focused() { return focused; }

@@ -3,6 +3,8 @@
 // includes this header.
 #pragma once
 
+#include "render/pad.h"
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ struct SoundCall {
     int at_ms;           // virtual time of the call
 };
 
-// Back to a fresh state: clock 0, no keys, empty buffers and logs.
+// Back to a fresh state: clock 0, no keys, no pad, empty buffers and logs.
 void reset();
 
 // Virtual clock. Every read of clock_ms() advances it by `ms_per_read`
@@ -29,7 +31,10 @@ int now_ms();
 // Scripted input, applied when the clock reaches `at_ms`.
 void key_at(int at_ms, int key_code, int down);
 void type_at(int at_ms, int ch);
+// A pad reading (connected or not), applied when the clock reaches `at_ms`.
+void pad_at(int at_ms, const engine::PadReading &reading);
 // Immediate input.
+void set_pad(const engine::PadReading &reading);
 void press(int key_code, int down);
 void type(int ch);
 // The window losing or regaining the focus; the player closing it.

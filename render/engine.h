@@ -152,6 +152,17 @@ int take_key_press(int k);
 // "LeftControl", "F1", "A", "7"; see render/key_names.h), or -1.
 int key_named(const char *name);
 
+// The gamepad in the standard layout: the first one plugged in, none
+// holding nothing. Fire is A or X; confirm is A and cancel B (menus); the
+// directions are the D-pad or the left stick past its dead zone.
+enum pad_control {
+    PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_FIRE, PAD_START, PAD_BACK, PAD_CONFIRM, PAD_CANCEL,
+    PAD_CONTROL_COUNT
+};
+int pad_held(pad_control c);
+// How many times `c` went down since the last call for it.
+int take_pad_press(pad_control c);
+
 // The window. Losing the focus releases every held key.
 int window_focused();
 // Whether the player asked the window to close (its button, the desktop's

@@ -5,6 +5,8 @@
 // because what they read differs between the bindings by design.
 #pragma once
 
+#include "render/engine.h"
+
 namespace engine {
 
 extern volatile char *live_key;   // held keys, indexed by the binding's KEY_ values
@@ -14,6 +16,8 @@ int live_keypressed();
 int live_readkey();
 int live_control_held();
 int live_take_key_press(int k);
+int live_pad_held(pad_control c);
+int live_take_pad_press(pad_control c);
 int live_window_focused();
 int live_close_requested();
 // The seed a game starts from when no replay gives one: the time of day in

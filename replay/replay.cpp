@@ -31,6 +31,9 @@ enum Tag : uint8_t {
     tag_focused,
     tag_open,
     tag_close_asked,
+    tag_pad,              // + (pad control << 1 | down), before the clock read it belongs to
+    tag_pad_presses,      // + pad control + varint count
+    tag_no_pad_press,     // + pad control
     tag_count
 };
 
@@ -38,7 +41,8 @@ const char *const tag_names[tag_count] = {
     "nothing", "a key change", "a clock read", "a particle clock read", "a look at the buffer",
     "a look at the buffer", "a character", "a look at Control", "a look at Control",
     "a count of presses", "a count of presses", "a look at the focus", "a look at the focus",
-    "a look for a close request", "a look for a close request",
+    "a look for a close request", "a look for a close request", "a pad change",
+    "a count of pad presses", "a count of pad presses",
 };
 
 enum Mode { live, recording_mode, playing_mode };
@@ -64,6 +68,8 @@ replay::File file;
 size_t cursor = 0;
 char held[named_keys];        // what the game sees, by name
 char live_before[named_keys]; // the live keys at the last clock read
+char pad_seen[engine::PAD_CONTROL_COUNT];        // the pad as the game sees it
+char pad_live_before[engine::PAD_CONTROL_COUNT]; // the live pad at the last clock read
 char shown[key_array_size];   // what show_held last wrote
 int last_clock = 0, last_particle_clock = 0;
 bool started_clock = false, started_particle_clock = false;
@@ -113,6 +119,7 @@ void stop(const std::string &why) {
     stopping = true;
     why_stopped = why;
     for (char &h : held) h = 0;
+    for (char &h : pad_seen) h = 0;
     held[named_x] = 1;   // the game's own way out
     show_held();
 }
@@ -177,11 +184,13 @@ int clock_ms() {
     take_game_writes();
     if (mode == playing_mode) {
         live_keys_stop_playback();
-        while (!stopping && more(1) && file.events[cursor] == tag_key) {
+        while (!stopping && more(1) && (file.events[cursor] == tag_key || file.events[cursor] == tag_pad)) {
+            const bool pad = file.events[cursor] == tag_pad;
             cursor++;
             if (!more(1)) break;
             int v = file.events[cursor++];
-            if ((v >> 1) >= named_keys) stop("the replay is damaged");
+            if ((v >> 1) >= (pad ? int(engine::PAD_CONTROL_COUNT) : named_keys)) stop("the replay is damaged");
+            else if (pad) pad_seen[v >> 1] = char(v & 1);
             else held[v >> 1] = char(v & 1);
         }
         show_held();
@@ -200,6 +209,17 @@ int clock_ms() {
         if (mode == recording_mode) {
             file.events.push_back(tag_key);
             file.events.push_back(uint8_t(i << 1 | down));
+        }
+    }
+    for (int c = 0; c < PAD_CONTROL_COUNT; c++) {
+        char down = live_pad_held(pad_control(c)) ? 1 : 0;
+        if (down == pad_live_before[c]) continue;
+        pad_live_before[c] = down;
+        if (down == pad_seen[c]) continue;
+        pad_seen[c] = down;
+        if (mode == recording_mode) {
+            file.events.push_back(tag_pad);
+            file.events.push_back(uint8_t(c << 1 | down));
         }
     }
     show_held();
@@ -283,6 +303,36 @@ int take_key_press(int k) {
     return n;
 }
 
+// The pad, like the keys: live play reads it as it is; a recording and its
+// playback see what the clock reads showed.
+int pad_held(pad_control c) {
+    if (c < 0 || c >= PAD_CONTROL_COUNT) return 0;
+    if (mode == live) return live_pad_held(c);
+    return pad_seen[c];
+}
+
+int take_pad_press(pad_control c) {
+    if (c < 0 || c >= PAD_CONTROL_COUNT) return 0;
+    if (mode == playing_mode) {
+        int t = expect(tag_pad_presses, tag_no_pad_press);
+        if (t < 0 || !more(1)) return 0;
+        if (file.events[cursor++] != c) {
+            stop("the replay no longer fits this game: it counted presses of another pad control");
+            return 0;
+        }
+        uint64_t n = 0;
+        if (t == tag_pad_presses && !get_varint(&n)) return 0;
+        return int(n & 0xff);
+    }
+    int n = live_take_pad_press(c);
+    if (mode == recording_mode) {
+        file.events.push_back(n ? tag_pad_presses : tag_no_pad_press);
+        file.events.push_back(uint8_t(c));
+        if (n) put_varint(uint64_t(n));
+    }
+    return n;
+}
+
 }  // namespace engine
 
 namespace replay {
@@ -294,6 +344,8 @@ void reset() {
     cursor = 0;
     for (char &h : held) h = 0;
     for (char &h : live_before) h = 0;
+    for (char &h : pad_seen) h = 0;
+    for (char &h : pad_live_before) h = 0;
     show_held();
     started_clock = started_particle_clock = false;
     last_clock = last_particle_clock = 0;

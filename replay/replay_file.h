@@ -16,7 +16,7 @@
 
 namespace replay {
 
-constexpr int format_version = 1;
+constexpr int format_version = 2;
 constexpr size_t max_events_bytes = 64u << 20;
 constexpr size_t max_file_bytes = max_events_bytes + 1024;
 constexpr int max_version_length = 64;

@@ -257,3 +257,5 @@ int save_settings(const Settings &s) {
     std::string folder = folder_for_writing(config_folder());
     return !folder.empty() && write_settings(folder + "/settings.ini", s);
 }
+
+int read_truth(const char *text, int *out) { return truth(text, out); }

@@ -42,6 +42,10 @@ int read_settings(const std::string &path, Settings *out);
 // The whole file for `s`, the kept lines under their sections.
 std::string settings_text(const Settings &s);
 
+// "true", "yes", "on", "1" (1) or "false", "no", "off", "0" (0), in any
+// case, into `out`; 0 when the text is none of them.
+int read_truth(const char *text, int *out);
+
 // Writes the file atomically. Returns 1 on success, else 0 after one
 // warning line.
 int write_settings(const std::string &path, const Settings &s);

@@ -358,6 +358,37 @@ quiet_by_settings)
     quit_with_x
     silent shots.raw || fail "effects = 0, yet firing sounded"
     ;;
+virtual_pad_moves_and_fires)
+    # SDL's virtual joystick as a game controller (see SHOOTER_VIRTUAL_PAD in
+    # gl/platform_sdl.cpp): from 4 s the stick holds down and X fires, at
+    # 14 s Start pauses, at 16 s the pad is pulled out. The shots are the
+    # orange and yellow of the picture: they fly along the ship's row, which
+    # starts at the middle and ends at the bottom.
+    rm -f level1.mid
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/shots.raw
+    export SHOOTER_VIRTUAL_PAD="4000:down,x;14000:start;14300:;16000:unplug"
+    start "$shooter_gl" -warp 1
+    wait_for_picture level.png
+    sleep 5
+    screenshot moved.png
+    row=$(/usr/bin/convert moved.png -crop 640x440+0+20 +repage txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\2 \3 \4 \5/p' |
+        awk '$2 > 200 && $3 > 60 && $4 < 120 { n++; s += $1 } END { print (n > 50 ? int(s / n + 20) : -1) }')
+    echo "the shots' mean row: $row"
+    [ "$row" -gt 330 ] || fail "the pad's stick and X did not move the ship down firing (row $row)"
+    sleep 6
+    screenshot paused1.png
+    sleep 1
+    screenshot paused2.png
+    d=$(difference paused1.png paused2.png)
+    echo "two pictures a second apart after Start: difference $d"
+    awk -v d="$d" 'BEGIN { exit !(d < 0.001) }' || fail "Start did not pause"
+    # The pad is out by now; the game runs on without it, from the keyboard.
+    stays_up 2
+    hold_key p 0.05
+    quit_with_x
+    "$audio_level" shots.raw || fail "the pad's fire made no sound"
+    ;;
 *)
     fail "unknown case"
     ;;

@@ -67,6 +67,8 @@ void close_window() {
 
 void swap_buffers() {}
 
+void read_pad(engine::PadReading *reading) { *reading = engine::PadReading{}; }
+
 int poll_event(Event *event) {
     if (events.empty()) return 0;
     *event = events.front();
