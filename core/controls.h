@@ -25,3 +25,16 @@ void set_default_controls();
 int action_held(action a);
 // Presses of the action's keys since the last look (take_key_press).
 int take_action_presses(action a);
+
+// Binds `code` alone to action `a`, as the Options screen does. A key held
+// by another action is swapped: that action gets a's former first key in
+// its place, so no key is left without its action and none is lost. A key
+// a already has leaves the table as it is.
+void bind_key(action a, int code);
+
+// The settings.ini name of a binding's key code ("Up", "LeftControl",
+// "F1", "A"), or "" for a key without one.
+const char *key_name_of(int code);
+// Every key that has a name, as the binding's codes; the keys a player can
+// bind.
+int nameable_keys(int codes[], int max);

@@ -211,6 +211,12 @@ int take_key_press(int k) {
 
 int window_focused() { return gl::focused; }
 
+// Alt+Enter's switch, asked for by the game.
+int apply_display_mode() {
+    if (gl::fullscreen == display_settings.windowed) gl::toggle_fullscreen();
+    return 1;
+}
+
 int close_requested() { return gl::close_asked; }
 
 // A wait shows its last frame again when the window changed under it (a

@@ -175,13 +175,13 @@ menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
     snap() { screenshot "$out_dir/$1.png"; }
     # The menu as it looks with each entry highlighted.
-    for n in 1 2 3 4 5; do
+    for n in 1 2 3 4 5 6; do
         /usr/bin/convert menu.bmp \( "menu$n.bmp" -transparent '#FF00FF' \) -composite "entry$n.png"
     done
-    highlighted() {   # -> 0..4, the entry whose picture the screen is nearest to
+    highlighted() {   # -> 0..5, the entry whose picture the screen is nearest to
         snap menu_now
         best=0 best_d=9
-        for n in 1 2 3 4 5; do
+        for n in 1 2 3 4 5 6; do
             d=$(difference "$out_dir/menu_now.png" "entry$n.png")
             if awk -v d="$d" -v b="$best_d" 'BEGIN { exit !(d < b) }'; then best=$((n - 1)) best_d=$d; fi
         done
@@ -231,7 +231,7 @@ menu_session)
     wait_for_screen level session_resumed
     hold_key Escape
     wait_for_screen menu session_menu_last
-    select_entry 4
+    select_entry 5
     hold_key Return                  # quit
     wait_for_exit
     [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after Quit, expected 0"; }
