@@ -171,6 +171,42 @@ rebound_fire)
     quit_with_x
     "$audio_level" space.raw || fail "Space does not fire"
     ;;
+options_volume)
+    # Music at 0 from settings.ini keeps the title silent (quiet_by_settings);
+    # the Options screen raises it, the tune is heard, and the file keeps it.
+    printf 'sound music 0\n' | write_settings
+    use_audio_device "file:FILE=$work/tune.raw,FORMAT=raw"
+    start_shooter
+    stays_up_then_quits 3
+    open_options
+    options_keys Down Down Down Right Right Right Right Right Right Right Right Right Right
+    stays_up_then_quits 2
+    options_keys Escape
+    sleep 1   # the title fades in again
+    quit_with_x
+    "$audio_level" tune.raw || fail "raising the music on the Options screen was not heard"
+    grep -qx 'music = 100' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "music = 100 was not saved"; }
+    ;;
+options_rebound_fire)
+    # Fire moved to Space on the Options screen: saved on leaving, and in the
+    # next game Space fires (level 1 without its tune: what sounds is a shot).
+    start_shooter
+    stays_up_then_quits 3
+    open_options
+    options_keys Down Down Down Down Down Down Down Down Down Return space Escape
+    sleep 1
+    quit_with_x
+    grep -qx 'fire = Space' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "fire = Space was not saved"; }
+    rm -f level1.mid
+    use_audio_device "file:FILE=$work/space.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key space 1.5
+    quit_with_x
+    "$audio_level" space.raw || fail "Space does not fire after rebinding on the Options screen"
+    ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
     snap() { screenshot "$out_dir/$1.png"; }
