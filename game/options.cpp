@@ -137,12 +137,13 @@ int change_value(State &s, int step) {
     return 1;
 }
 
-// Darkens a panel behind the rows so they read over the title's labels.
+// A dark panel behind the rows so they read over the title's labels; a
+// quad, which every binding draws into the frame, OpenGL's included.
 void draw_panel(int x0, int y0, int x1, int y1) {
-    const int fill = makecol(8, 12, 30), edge = makecol(70, 110, 200);
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++) putpixel(back_buffer, x, y, fill);
-    rect(back_buffer, x0, y0, x1 - 1, y1 - 1, edge);
+    const int xs[4] = {x0, x1 - 1, x1 - 1, x0}, ys[4] = {y0, y0, y1 - 1, y1 - 1};
+    const int rgb[4] = {0x0c1430, 0x0c1430, 0x060814, 0x060814};
+    shaded_quad(back_buffer, xs, ys, rgb);
+    rect(back_buffer, x0, y0, x1 - 1, y1 - 1, makecol(70, 110, 200));
 }
 
 void draw_screen(const State &s) {

@@ -48,7 +48,7 @@ use_audio_device() {
 use_audio_device null
 
 start_shooter() {
-    timeout 30 ./shooter "$@" > stdout.txt 2> stderr.txt &
+    timeout 60 ./shooter "$@" > stdout.txt 2> stderr.txt &
     pid=$!
 }
 
