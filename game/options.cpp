@@ -85,7 +85,7 @@ std::string value_text(int row) {
 }
 
 const char *hint_text(const State &s) {
-    if (s.capturing) return "Press a key for this action; Escape cancels";
+    if (s.capturing) return "Press a key (not X, S, D or W); Escape cancels";
     switch (s.row) {
     case ROW_DISPLAY_MODE:
         return s.mode_applied ? "Switches at once (Alt+Enter too)" : "Takes effect on the next start";
@@ -184,6 +184,10 @@ void wait_for_release(const int *codes, int n) {
     }
 }
 
+// X, S, D and W quit, take a screenshot, show the debug overlay and choose
+// a level whatever the table says: an action bound to one would do both.
+int keeps_its_own_job(int code) { return code == KEY_X || code == KEY_S || code == KEY_D || code == KEY_W; }
+
 // The key pressed for the highlighted action, -1 for Escape or a close request.
 int capture_key() {
     static int codes[128];
@@ -195,7 +199,7 @@ int capture_key() {
         clock_ms();
         if (take_key_press(KEY_ESC)) return -1;
         for (int i = 0; i < count; i++)
-            if (codes[i] != KEY_ESC && take_key_press(codes[i])) {
+            if (codes[i] != KEY_ESC && take_key_press(codes[i]) && !keeps_its_own_job(codes[i])) {
                 wait_for_release(&codes[i], 1);
                 return codes[i];
             }

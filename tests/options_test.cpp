@@ -166,6 +166,9 @@ TEST_F(OptionsTest, RebindingSwapsAKeyInUseAndEscapeCancels) {
         {"Escape cancels", ACTION_FIRE, -1, {KEY_LCONTROL, KEY_RCONTROL}, {KEY_UP}, {KEY_PAUSE, KEY_P}},
         {"its own key", ACTION_PAUSE, KEY_P, {KEY_LCONTROL, KEY_RCONTROL}, {KEY_UP}, {KEY_PAUSE, KEY_P}},
         {"a letter", ACTION_UP, a_key, {KEY_LCONTROL, KEY_RCONTROL}, {a_key}, {KEY_PAUSE, KEY_P}},
+        // X quits and S takes a screenshot whatever is bound: they are passed over.
+        {"X, then Space", ACTION_FIRE, KEY_X, {space}, {KEY_UP}, {KEY_PAUSE, KEY_P}},
+        {"S, then Escape", ACTION_FIRE, KEY_S, {KEY_LCONTROL, KEY_RCONTROL}, {KEY_UP}, {KEY_PAUSE, KEY_P}},
     };
     set_default_controls();
     std::vector<int> defaults[ACTION_COUNT];
@@ -176,6 +179,9 @@ TEST_F(OptionsTest, RebindingSwapsAKeyInUseAndEscapeCancels) {
         for (int i = 0; i < ROW_FIRST_ACTION + c.row; i++) tap(KEY_DOWN);
         tap(KEY_ENTER);
         tap(c.code >= 0 ? c.code : KEY_ESC);
+        // A key the screen passes over leaves it waiting for the next one.
+        if (c.code == KEY_X) tap(space);
+        if (c.code == KEY_S) tap(KEY_ESC);
         run();
         EXPECT_EQ(keys_of(ACTION_FIRE), c.fire);
         EXPECT_EQ(keys_of(ACTION_UP), c.up);
