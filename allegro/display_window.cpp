@@ -160,6 +160,11 @@ void show(engine::Bitmap *frame) {
     if (canvas) blit(canvas, screen, 0, 0, plan.target.x, plan.target.y, canvas->w, canvas->h);
 }
 
+int ask_mode(int want_window) {
+    if (want_window != windowed) toggle_asked = 1;
+    return 1;
+}
+
 }  // namespace display_window
 
 namespace engine {

@@ -15,5 +15,8 @@ void open(int frame_w, int frame_h);
 
 // Shows a 16-bit frame of the opened size, scaled, paced when capped.
 void show(engine::Bitmap *frame);
+// Switches to a window (1) or full screen (0) with the next picture shown,
+// as Alt+Enter does. Returns 1: the switch is always possible.
+int ask_mode(int want_window);
 
 }  // namespace display_window

@@ -170,8 +170,13 @@ void open_audio() {
     // No sound card is no error: samples and tunes still load, and play
     // silently.
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
-    set_volume(200 * sound_levels.effects / 100, 255 * sound_levels.music / 100);
+    apply_sound_levels();
 }
+
+// 200 is the effects level the game always had, 255 the music's.
+void apply_sound_levels() { ::set_volume(200 * sound_levels.effects / 100, 255 * sound_levels.music / 100); }
+
+int apply_display_mode() { return display_window::ask_mode(display_settings.windowed); }
 
 void clear_frame() { clear_bitmap(back_buffer); }
 

@@ -40,3 +40,15 @@ int take_pad_button_presses(pad_control c);
 // pad's directions, A and B. Moving the game's keys leaves them alone.
 enum menu_control { MENU_UP, MENU_DOWN, MENU_CONFIRM, MENU_BACK };
 int menu_held(menu_control c);
+// Binds `code` alone to action `a`, as the Options screen does. A key held
+// by another action is swapped: that action gets a's former first key in
+// its place, so no key is left without its action and none is lost. A key
+// a already has leaves the table as it is.
+void bind_key(action a, int code);
+
+// The settings.ini name of a binding's key code ("Up", "LeftControl",
+// "F1", "A"), or "" for a key without one.
+const char *key_name_of(int code);
+// Every key that has a name, as the binding's codes; the keys a player can
+// bind.
+int nameable_keys(int codes[], int max);

@@ -19,7 +19,7 @@ Bitmap *bmp_boss[4];
 Bitmap *bmp_star[3];
 Bitmap *bmp_enemy[19];
 Bitmap *bmp_menu;
-Bitmap *bmp_menu_entry[5];
+Bitmap *bmp_menu_entry[6];
 Bitmap *bmp_pause;
 Bitmap *ion_box, *laser_box, *beam_box;
 
@@ -81,7 +81,7 @@ void load_pictures() {
     bmp_star[2] = must_load_bitmap("star4.bmp");
     for (int i = 0; i < 19; i++) bmp_enemy[i] = must_load_numbered("enemy%d.bmp", i + 1);
     bmp_menu = must_load_bitmap("menu.bmp");
-    for (int i = 0; i < 5; i++) bmp_menu_entry[i] = must_load_numbered("menu%d.bmp", i + 1);
+    for (int i = 0; i < 6; i++) bmp_menu_entry[i] = must_load_numbered("menu%d.bmp", i + 1);
     bmp_pause = must_load_bitmap("pause.bmp");
     ion_box = cleared_bitmap(20, 20);
 }

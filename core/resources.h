@@ -14,7 +14,7 @@ extern Bitmap *bmp_boss[4];
 extern Bitmap *bmp_star[3];           // star1, star3, star4
 extern Bitmap *bmp_enemy[19];
 extern Bitmap *bmp_menu;
-extern Bitmap *bmp_menu_entry[5];
+extern Bitmap *bmp_menu_entry[6];
 extern Bitmap *bmp_pause;
 extern Bitmap *ion_box, *laser_box, *beam_box;   // solid collision shapes
 

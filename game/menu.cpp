@@ -1,11 +1,12 @@
-// The title menu: a picture with one of five entries highlighted, the help
-// and credits screens, and the hidden W + digit level select.
+// The title menu: a picture with one of six entries highlighted, the help,
+// credits and options screens, and the hidden W + digit level select.
 #include "game/menu.h"
 
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/level.h"
+#include "game/options.h"
 #include "game/shell.h"
 #include "render/font.h"
 
@@ -143,7 +144,7 @@ static void show_credits() {
 
 static void run_entry(int entry) {
     switch (entry) {
-    case 0:
+    case ENTRY_NEW_GAME:
         fade_screen(FADE_OUT, 1.0);
         level_number = 1;
         start_level();
@@ -151,15 +152,19 @@ static void run_entry(int entry) {
         screen_changed = 1;
         menu_active = 0;
         break;
-    case 1:
+    case ENTRY_RESUME:
         if (level_number == 0) break;
         fade_screen(FADE_OUT, 1.0);
         menu_active = 0;
         screen_changed = 1;
         break;
-    case 2: show_help(); break;
-    case 3: show_credits(); break;
-    case 4: quit_requested = 1; break;
+    case ENTRY_HELP: show_help(); break;
+    case ENTRY_CREDITS: show_credits(); break;
+    case ENTRY_OPTIONS:
+        show_options();
+        screen_changed = 1;
+        break;
+    case ENTRY_QUIT: quit_requested = 1; break;
     }
 }
 
@@ -183,7 +188,7 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
-    if (arrow_step(menu_held(MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < 4)
+    if (arrow_step(menu_held(MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < MENU_ENTRIES - 1)
         menu_selection++;
     if (arrow_step(menu_held(MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
     // The picture changes only with the highlight. Showing it again unchanged

@@ -149,7 +149,14 @@ void open_audio() {
     } else {
         fprintf(stderr, "No sound device: playing without sound.\n");
     }
+    apply_sound_levels();
+}
+
+// 200 is the effects level the game always had; the music's gain is set by
+// music.cpp.
+void apply_sound_levels() {
     gl::master_volume = 200 * sound_levels.effects / 100;
+    gl::set_music_level(sound_levels.music);
 }
 
 // Null for a file that is no PCM WAVE.

@@ -110,6 +110,10 @@ void open_music(int rate) {
     }
 }
 
+void set_music_level(int percent) {
+    if (synth) fluid_synth_set_gain(synth, float(0.5 * percent / 100));
+}
+
 void close_music() {
     looping_tune = nullptr;
     close_player();

@@ -26,6 +26,9 @@ constexpr const char *soundfont_places[] = {
 // Starts the synthesiser at the output's rate; without it tunes are silent.
 void open_music(int rate);
 void close_music();
+// The synthesiser's gain for `percent` (0-100) of the music's full level,
+// from now on (the audio thread picks it up with its next block).
+void set_music_level(int percent);
 
 // Adds the music of the next `frames` frames to the two channels (audio thread).
 void render_music(float *left, float *right, int frames);

@@ -221,6 +221,12 @@ int live_take_pad_press(pad_control c) { return take_tracked_press(&gl::pad, c);
 
 int live_window_focused() { return gl::focused; }
 
+// Alt+Enter's switch, asked for by the game.
+int apply_display_mode() {
+    if (gl::fullscreen == display_settings.windowed) gl::toggle_fullscreen();
+    return 1;
+}
+
 int live_close_requested() { return gl::close_asked; }
 
 // A wait shows its last frame again when the window changed under it (a

@@ -193,6 +193,12 @@ void stop_sample(Sample *s) {
 
 void set_volume(int digital, int midi) { log_sound("set_volume", "", digital, midi, 0, 0); }
 
+// Logged as the set_volume the Allegro binding makes of it.
+void apply_sound_levels() { set_volume(200 * sound_levels.effects / 100, 255 * sound_levels.music / 100); }
+
+// There is no window to switch; the mode asked for is what a test reads.
+int apply_display_mode() { return 1; }
+
 int play_midi(Tune *tune, int loop) {
     tune_playing = tune ? tune->name : "";
     log_sound("play_midi", tune_playing, 0, 0, 0, loop);

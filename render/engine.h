@@ -58,6 +58,15 @@ struct SoundLevels {
 };
 extern SoundLevels sound_levels;
 
+// Puts sound_levels into the live mixer and music now, so that a change is
+// heard while the player adjusts it.
+void apply_sound_levels();
+// Shows the frame full screen or in a window as display_settings.windowed
+// now asks, as Alt+Enter would. Returns 1 when the binding switches at once
+// (before the next picture), 0 when the change waits for the next start.
+// Scale and frame cap always wait for the next start.
+int apply_display_mode();
+
 // Start-up, frame and clock.
 void open_display(int width, int height);
 void open_audio();

@@ -39,7 +39,7 @@ const std::vector<std::string> &all_picture_files() {
         files.push_back("star4.bmp");
         for (int i = 1; i <= 19; i++) files.push_back("enemy" + std::to_string(i) + ".bmp");
         files.push_back("menu.bmp");
-        for (int i = 1; i <= 5; i++) files.push_back("menu" + std::to_string(i) + ".bmp");
+        for (int i = 1; i <= 6; i++) files.push_back("menu" + std::to_string(i) + ".bmp");
         files.push_back("pause.bmp");
     }
     return files;

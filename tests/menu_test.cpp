@@ -36,11 +36,11 @@ TEST_F(MenuTest, HeldDownMovesTenTimesASecondAndStopsAtTheLastEntry) {
     frame(30);
     EXPECT_EQ(menu_selection, 2);
     for (int i = 0; i < 60; i++) frame(16);   // about a second
-    EXPECT_EQ(menu_selection, 4);
+    EXPECT_EQ(menu_selection, MENU_ENTRIES - 1);
     headless::press(KEY_DOWN, 0);
     headless::press(KEY_UP, 1);
     frame();
-    EXPECT_EQ(menu_selection, 3);
+    EXPECT_EQ(menu_selection, MENU_ENTRIES - 2);
 }
 
 // An ordinary press of an arrow moves the highlight one entry; held, it
@@ -51,7 +51,7 @@ TEST_F(MenuTest, APressMovesOneEntryAndHoldingRepeatsAfterAPause) {
     } cases[] = {
         {KEY_DOWN, 0, 16, 1},   {KEY_DOWN, 0, 120, 1},  {KEY_DOWN, 0, 150, 1},
         {KEY_DOWN, 0, 340, 1},  {KEY_DOWN, 0, 370, 2},  {KEY_DOWN, 0, 480, 3},
-        {KEY_DOWN, 0, 600, 4},  {KEY_DOWN, 0, 3000, 4}, {KEY_UP, 4, 150, 3},
+        {KEY_DOWN, 0, 600, 4},  {KEY_DOWN, 0, 3000, MENU_ENTRIES - 1}, {KEY_UP, 4, 150, 3},
         {KEY_UP, 4, 480, 1},    {KEY_UP, 1, 3000, 0},
     };
     for (const Case &c : cases) {
@@ -80,7 +80,7 @@ TEST_F(MenuTest, TwoQuickPressesMoveTwoEntries) {
 }
 
 TEST_F(MenuTest, EnterWithControlStartsTheEntryOnceAfterRelease) {
-    menu_selection = 4;   // quit: its effect is easy to see
+    menu_selection = ENTRY_QUIT;   // its effect is easy to see
     int t = headless::now_ms();
     headless::press(KEY_ENTER, 1);
     headless::press(KEY_LCONTROL, 1);
@@ -96,7 +96,7 @@ TEST_F(MenuTest, EnterWithControlStartsTheEntryOnceAfterRelease) {
 }
 
 TEST_F(MenuTest, HoldingEnterDoesNotRepeat) {
-    menu_selection = 4;
+    menu_selection = ENTRY_QUIT;
     headless::press(KEY_ENTER, 1);
     headless::key_at(headless::now_ms() + 50, KEY_ENTER, 0);
     frame();

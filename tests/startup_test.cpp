@@ -273,7 +273,7 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsEveryWaitPromptly) {
              menu_frame();
          }},
         {"confirm keys held", 1, [] {
-             menu_selection = 4;
+             menu_selection = ENTRY_QUIT;
              headless::press(KEY_ENTER, 1);
              menu_frame();
          }},

@@ -389,6 +389,43 @@ virtual_pad_moves_and_fires)
     quit_with_x
     "$audio_level" shots.raw || fail "the pad's fire made no sound"
     ;;
+options_volume)
+    # Music at 0 from settings.ini keeps the title silent (quiet_by_settings);
+    # the Options screen raises it, the tune is heard, and the file keeps it.
+    printf 'sound music 0\n' | write_settings
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune.raw
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    open_options
+    options_keys Down Down Down Right Right Right Right Right Right Right Right Right Right
+    stays_up 2
+    options_keys Escape
+    sleep 1
+    quit_with_x
+    "$audio_level" tune.raw || fail "raising the music on the Options screen was not heard"
+    grep -qx 'music = 100' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "music = 100 was not saved"; }
+    ;;
+options_rebound_fire)
+    # Fire moved to Space on the Options screen: saved on leaving, and in the
+    # next game Space fires (level 1 without its tune: what sounds is a shot).
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    open_options
+    options_keys Down Down Down Down Down Down Down Down Down Return space Escape
+    sleep 1
+    quit_with_x
+    grep -qx 'fire = Space' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "fire = Space was not saved"; }
+    rm -f level1.mid
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/space.raw
+    start "$shooter_gl" -warp 1
+    wait_for_picture level.png
+    stays_up 2
+    hold_key space 1.5
+    quit_with_x
+    "$audio_level" space.raw || fail "Space does not fire after rebinding on the Options screen"
+    ;;
 *)
     fail "unknown case"
     ;;

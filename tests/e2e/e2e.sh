@@ -49,7 +49,7 @@ use_audio_device null
 
 # A bound for a program that hangs; a long walk through the menus sets more.
 start_shooter() {
-    timeout "${run_bound:-30}" ./shooter "$@" > stdout.txt 2> stderr.txt &
+    timeout "${run_bound:-60}" ./shooter "$@" > stdout.txt 2> stderr.txt &
     pid=$!
 }
 
@@ -172,17 +172,53 @@ rebound_fire)
     quit_with_x
     "$audio_level" space.raw || fail "Space does not fire"
     ;;
+options_volume)
+    # Music at 0 from settings.ini keeps the title silent (quiet_by_settings);
+    # the Options screen raises it, the tune is heard, and the file keeps it.
+    printf 'sound music 0\n' | write_settings
+    use_audio_device "file:FILE=$work/tune.raw,FORMAT=raw"
+    start_shooter
+    stays_up_then_quits 3
+    open_options
+    options_keys Down Down Down Right Right Right Right Right Right Right Right Right Right
+    stays_up_then_quits 2
+    options_keys Escape
+    sleep 1   # the title fades in again
+    quit_with_x
+    "$audio_level" tune.raw || fail "raising the music on the Options screen was not heard"
+    grep -qx 'music = 100' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "music = 100 was not saved"; }
+    ;;
+options_rebound_fire)
+    # Fire moved to Space on the Options screen: saved on leaving, and in the
+    # next game Space fires (level 1 without its tune: what sounds is a shot).
+    start_shooter
+    stays_up_then_quits 3
+    open_options
+    options_keys Down Down Down Down Down Down Down Down Down Return space Escape
+    sleep 1
+    quit_with_x
+    grep -qx 'fire = Space' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "fire = Space was not saved"; }
+    rm -f level1.mid
+    use_audio_device "file:FILE=$work/space.raw,FORMAT=raw"
+    start_shooter -warp 1
+    stays_up_then_quits 4
+    hold_key space 1.5
+    quit_with_x
+    "$audio_level" space.raw || fail "Space does not fire after rebinding on the Options screen"
+    ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
     snap() { screenshot "$out_dir/$1.png"; }
     # The menu as it looks with each entry highlighted.
-    for n in 1 2 3 4 5; do
+    for n in 1 2 3 4 5 6; do
         /usr/bin/convert menu.bmp \( "menu$n.bmp" -transparent '#FF00FF' \) -composite "entry$n.png"
     done
-    highlighted() {   # -> 0..4, the entry whose picture the screen is nearest to
+    highlighted() {   # -> 0..5, the entry whose picture the screen is nearest to
         snap menu_now
         best=0 best_d=9
-        for n in 1 2 3 4 5; do
+        for n in 1 2 3 4 5 6; do
             d=$(difference "$out_dir/menu_now.png" "entry$n.png")
             if awk -v d="$d" -v b="$best_d" 'BEGIN { exit !(d < b) }'; then best=$((n - 1)) best_d=$d; fi
         done
@@ -233,7 +269,7 @@ menu_session)
     wait_for_screen level session_resumed
     hold_key Escape
     wait_for_screen menu session_menu_last
-    select_entry 4
+    select_entry 5
     hold_key Return                  # quit
     wait_for_exit
     [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "exit status $status after Quit, expected 0"; }

@@ -43,3 +43,15 @@ screenshot() {   # file
 difference() {   # picture picture
     { /usr/bin/compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
 }
+
+# The Options screen from a fresh title: Down to its entry (the fifth),
+# Enter, and time for the fade.
+open_options() {
+    for _ in 1 2 3 4; do hold_key Down 0.08; sleep 0.3; done
+    hold_key Return 0.1
+    sleep 2
+}
+# Taps on the Options screen, which counts every press.
+options_keys() {   # key...
+    for k in "$@"; do hold_key "$k" 0.08; sleep 0.25; done
+}

@@ -1,5 +1,5 @@
-// The title picture with the game's name and the five entry labels, the
-// five highlight overlays drawn over it, and the pause panel.
+// The title picture with the game's name and the six entry labels, the
+// six highlight overlays drawn over it, and the pause panel.
 #include "tools/make_pictures/kit.h"
 #include "tools/make_pictures/pictures.h"
 #include "tools/make_pictures/rng.h"
@@ -11,9 +11,9 @@
 namespace {
 
 const int width = 640, height = 480;
-const char *const labels[5] = {"New game", "Resume", "Help", "Credits", "Quit"};
+const char *const labels[6] = {"New game", "Resume", "Help", "Credits", "Options", "Quit"};
 const int label_size = 26;
-const int first_label_y = 236, label_step = 46;   // top of the first label box, box pitch
+const int first_label_y = 214, label_step = 43;   // top of the first label box, box pitch
 const int box_w = 250, box_h = 38;
 
 // Adds a soft spot only where it is visible, so thousands stay cheap.
@@ -139,7 +139,7 @@ Image menu_picture() {
     std::vector<float> line(size_t(width) * height, 0);   // a thin rule under the name
     for (int x = 170; x < 470; x++) line[size_t(192) * width + x] = float(1 - std::abs(x - 320) / 150.0);
     add_layer(img, blurred(line, width, height, 1), {120, 180, 255}, 3.0f);
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < 6; i++) {
         std::vector<float> label = text_layer(FontStyle::bold, label_size, labels[i], width / 2, label_top(i));
         blend_layer(img, label, [](int, int) { return Rgb{150, 165, 200}; }, 1.0f);
     }
@@ -188,7 +188,7 @@ LabelBox menu_label_box(int entry) {
 void make_menu(std::vector<Picture> &out) {
     Image menu = menu_picture();
     out.push_back({"menu.bmp", PictureKind::opaque, menu});
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < 6; i++)
         out.push_back({"menu" + std::to_string(i + 1) + ".bmp", PictureKind::masked, highlight(menu, i)});
 }
 

@@ -134,7 +134,7 @@ TEST(Pictures, AllFilesInLoadOrderWithIntendedSizes) {
         {"enemy17.bmp", {40, 26}},   {"enemy18.bmp", {30, 24}},   {"enemy19.bmp", {36, 30}},
         {"menu.bmp", {640, 480}},    {"menu1.bmp", {640, 480}},   {"menu2.bmp", {640, 480}},
         {"menu3.bmp", {640, 480}},   {"menu4.bmp", {640, 480}},   {"menu5.bmp", {640, 480}},
-        {"pause.bmp", {200, 64}},
+        {"menu6.bmp", {640, 480}},   {"pause.bmp", {200, 64}},
     };
     ASSERT_EQ(pictures().size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); i++) {
@@ -286,7 +286,7 @@ TEST(Pictures, FontSheetFollowsTheGlyphConvention) {
 TEST(Pictures, MenuOverlaysCoverOnlyTheirLabels) {
     const Image &menu = picture("menu.bmp").image;
     int previous_bottom = 0;
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < 6; i++) {
         SCOPED_TRACE(i);
         const Image &over = picture("menu" + std::to_string(i + 1) + ".bmp").image;
         LabelBox b = menu_label_box(i);

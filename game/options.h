@@ -1,0 +1,23 @@
+// The Options screen of the title menu: how the frame is shown, the frame
+// cap, the two volumes and the keys of each action.
+#pragma once
+
+// The rows of the screen, top to bottom.
+enum options_row {
+    ROW_DISPLAY_MODE,
+    ROW_SCALE,
+    ROW_FRAME_CAP,
+    ROW_MUSIC,
+    ROW_EFFECTS,
+    ROW_FIRST_ACTION,   // one row an action, in the control table's order
+    ROW_BACK = ROW_FIRST_ACTION + 7,
+    ROW_COUNT
+};
+
+// The largest fixed scale offered; beyond it the frame outgrows any desktop.
+constexpr int options_max_scale = 6;
+
+// Runs the screen until Back, Escape or a close request. Volumes and the
+// display mode take effect at once; settings.ini is written when the screen
+// is left, and only if something changed.
+void show_options();
