@@ -63,6 +63,7 @@ cp "$corpus"/bmp_fuzz/* "$corpus/bmp_reader_fuzz/"
 seed wav_reader_fuzz wav
 find "$data" -maxdepth 1 -name '*.wav' -size -64k -exec cp {} "$corpus/wav_reader_fuzz/" \;
 seed settings_fuzz settings
+seed scores_fuzz scores
 
 status=0
 for t in $targets; do

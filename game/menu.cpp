@@ -1,10 +1,12 @@
 // The title menu: a picture with one of five entries highlighted, the help
-// and credits screens, and the hidden W + digit level select.
+// and credits screens (the best scores are the credits' second page), and
+// the hidden W + digit level select.
 #include "game/menu.h"
 
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "game/best_scores_screen.h"
 #include "game/level.h"
 #include "game/shell.h"
 #include "render/font.h"
@@ -115,6 +117,8 @@ static void show_credits() {
     while (!keypressed() && !close_requested()) idle(title_idle_ms);
     if (keypressed()) readkey();
     fade_screen(FADE_OUT, 0.5);
+    // The best scores are the second page.
+    if (!close_requested()) show_best_scores();
     stop_tune();
     present_black_frame();
     play_tune(nullptr);
