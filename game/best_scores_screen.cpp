@@ -98,6 +98,7 @@ static std::string ask_name(const ScoreEntry &e) {
         } else if (!done) {
             idle(screen_idle_ms);
         }
+        clock_ms();   // a clock read lets a test's scripted keys arrive
     }
     fade_screen(FADE_OUT, 0.5);
     return name;
@@ -108,7 +109,11 @@ static void wait_on_table() {
     empty_keyboard_buffer();
     fade_screen(FADE_IN, 0.5);
     present_frame();
-    while (!keypressed() && !close_requested()) idle(screen_idle_ms);
+    while (!keypressed() && !close_requested()) {
+        pump_messages();
+        idle(screen_idle_ms);
+        clock_ms();
+    }
     if (keypressed()) readkey();
     fade_screen(FADE_OUT, 0.5);
 }
