@@ -1,17 +1,21 @@
 // The end of the campaign: the last level's end record, then the name typed
-// for the best scores, which land in scores.txt in the player's data folder.
+// for the best scores, which land in scores.txt in the player's data folder;
+// and the table as the credits' second page.
 #include "game/best_scores_screen.h"
+#include "game/menu.h"
 #include "game/player.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
 #include "headless/headless.h"
 #include "render/engine.h"
+#include "tests/game_fixture.h"
 #include "user/best_scores.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -93,6 +97,27 @@ TEST_F(CampaignEndTest, TheFinalScoreLevelAndDeathsEnterTheTableUnderTheTypedNam
     EXPECT_EQ(after.entries[0].name, "high");
     EXPECT_EQ(after.entries[2].name, "low");
     EXPECT_FALSE(close_requested());
+}
+
+TEST_F(CampaignEndTest, TheCreditsTurnToTheTableWhichReadsTheScoresFile) {
+    // A damaged table shows that the page read it: it is set aside.
+    std::filesystem::create_directories(dir + "/shooter");
+    std::ofstream(dir + "/shooter/scores.txt") << "not a table\n";
+    fixture::start_game(fixture::make_data_dir());
+    screen_changed = 0;   // no fade in for the Enter to end during
+    menu_selection = 3;
+    headless::press(KEY_ENTER, 1);
+    headless::key_at(headless::now_ms() + 20, KEY_ENTER, 0);
+    // Every picture shown is answered with a key: the first turns the
+    // credits, the next leaves the table.
+    headless::on_present([] { headless::type('a'); });
+    testing::internal::CaptureStderr();
+    menu_frame();
+    std::string err = testing::internal::GetCapturedStderr();
+    headless::on_present(nullptr);
+    EXPECT_NE(err.find("scores.txt is damaged"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/shooter/scores.txt.bad"));
+    EXPECT_EQ(quit_requested, 0);
 }
 
 }  // namespace
