@@ -67,6 +67,7 @@ seed settings_fuzz settings
 mkdir -p "$corpus/replay_reader_fuzz"
 cp tests/replays/menu.rpl "$corpus/replay_reader_fuzz/"
 head -c 40 tests/replays/menu.rpl > "$corpus/replay_reader_fuzz/menu_head.rpl"
+seed scores_fuzz scores
 
 status=0
 for t in $targets; do

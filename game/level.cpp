@@ -60,6 +60,7 @@ static void spawn_item(const WaveEntry &entry, int kind) {
 int spawn_wave_entry(const WaveEntry &entry) {
     int kind = int(entry.kind);
     if (kind == kind_end) {
+        campaign_completed = 1;
         quit_requested = 1;
         return 0;
     }
@@ -109,6 +110,7 @@ void restart_player(int new_game) {
     if (new_game) {
         p->weapon = 1;
         p->shield = 0;
+        p->deaths = 0;
     }
 }
 

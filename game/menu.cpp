@@ -1,10 +1,12 @@
 // The title menu: a picture with one of six entries highlighted, the help,
-// credits and options screens, and the hidden W + digit level select.
+// credits and options screens (the best scores are the credits' second
+// page), and the hidden W + digit level select.
 #include "game/menu.h"
 
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "game/best_scores_screen.h"
 #include "game/level.h"
 #include "game/options.h"
 #include "game/shell.h"
@@ -136,6 +138,8 @@ static void show_credits() {
     if (keypressed()) readkey();
     pad_pressed = 0;
     fade_screen(FADE_OUT, 0.5);
+    // The best scores are the second page.
+    if (!close_requested()) show_best_scores();
     stop_tune();
     present_black_frame();
     play_tune(nullptr);

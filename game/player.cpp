@@ -153,4 +153,5 @@ void player_type::die(object_type *) {
     shield = 0;
     if (health < 0) health = 0;
     alive = 0;
+    deaths += 1;
 }

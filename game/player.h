@@ -16,6 +16,7 @@ struct player_type : object_type {
     int weapon = 1;
     int max_weapon = 5;
     int volleys = 0;
+    int deaths = 0;   // since the new game began, for the best scores
     double shield = 0;
 
     player_type();   // health 20, the start values above

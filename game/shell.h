@@ -8,6 +8,7 @@ extern int level_number;     // 0: no level started yet, the menu is always show
 extern int menu_active;      // 1: the main loop runs the menu frame
 extern int screen_changed;   // the next frame presented is faded in
 extern int quit_requested;
+extern int campaign_completed;   // the last level's end record was reached
 extern Tune *current_tune;
 extern double wind_stop_time;   // after this `now` the kind-17 beam hum stops
 extern int saved_score;         // score at the last level start, level end or checkpoint

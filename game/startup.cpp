@@ -3,6 +3,7 @@
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "game/best_scores_screen.h"
 #include "game/level.h"
 #include "game/menu.h"
 #include "game/play.h"
@@ -20,6 +21,7 @@ int level_number = 0;
 int menu_active = 1;
 int screen_changed = 1;
 int quit_requested = 0;
+int campaign_completed = 0;
 Tune *current_tune = nullptr;
 double wind_stop_time = 0.0;
 int saved_score = 0;
@@ -151,6 +153,7 @@ void reset_game_state() {
     menu_active = 1;
     screen_changed = 1;
     quit_requested = 0;
+    campaign_completed = 0;
     wind_stop_time = 0;
     saved_score = 0;
     turns = 0;
@@ -175,6 +178,7 @@ void start_up(int argc, char **argv) {
     the_player->score = saved_score;
     the_player->weapon = 1;
     the_player->shield = 0;
+    the_player->deaths = 0;
 
     if (!menu_active && level_number != 0) start_level();
     play_tune(nullptr);
@@ -187,5 +191,8 @@ int end_game() { return replay::finish(game_summary(turns)); }
 int game_main(int argc, char **argv) {
     start_up(argc, argv);
     run_main_loop();
+    // A finished campaign offers its score to the table before the program
+    // ends; a playback shows the run, it does not score it.
+    if (campaign_completed && !close_requested() && !replay::playing()) record_best_score();
     return end_game();
 }

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(DamagedData, FuzzerRegressionInputs,
                          ::testing::Values(FuzzRegression{"wave_script", check_wave_script},
                                            FuzzRegression{"font_sheet", check_font_sheet},
                                            FuzzRegression{"bmp", check_bmp},
-                                           FuzzRegression{"settings", check_settings}),
+                                           FuzzRegression{"settings", check_settings},
+                                           FuzzRegression{"scores", check_scores}),
                          [](const auto &info) { return std::string(info.param.decoder); });
 
 TEST(DamagedGameData, WaveScriptsCutAtEveryByteEmptiedOrNoise) {

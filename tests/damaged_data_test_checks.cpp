@@ -3,6 +3,7 @@
 #include "game/wave_script.h"
 #include "headless/headless.h"
 #include "render/font.h"
+#include "user/best_scores.h"
 #include "user/settings.h"
 
 #include <cstdio>
@@ -107,5 +108,36 @@ const char *check_settings(const uint8_t *data, size_t size) {
     Settings back;
     if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
     if (settings_fields(back) != settings_fields(s)) return "the written text reads back otherwise";
+    return nullptr;
+}
+
+static const char *check_table(const ScoreTable &t) {
+    if (t.entries.size() > size_t(best_scores_kept)) return "more than ten entries";
+    for (size_t i = 0; i < t.entries.size(); i++) {
+        const ScoreEntry &e = t.entries[i];
+        if (e.name.empty() || sanitised_name(e.name) != e.name) return "a name the game would not write";
+        if (e.score < 0 || e.level < 1 || e.deaths < 0) return "a figure out of range";
+        if (i > 0 && t.entries[i - 1].score < e.score) return "entries out of order";
+    }
+    return nullptr;
+}
+
+const char *check_scores(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    ScoreTable t;
+    std::string problem;
+    int r = parse_scores(text, &t, &problem);
+    if (r != 1 && !t.entries.empty()) return "a table kept from a file not understood";
+    if (r == 0 && problem.empty()) return "damaged without a reason";
+    if (const char *p = check_table(t)) return p;
+    ScoreTable back;
+    if (parse_scores(scores_text(t), &back, &problem) != 1) return "the written text does not read cleanly";
+    if (scores_text(back) != scores_text(t)) return "the written text reads back otherwise";
+    ScoreEntry e;
+    e.name = text.substr(0, 40);
+    e.score = size > 0 ? int(data[0]) * 1000 : 0;
+    e.level = 1;
+    insert_score(&t, e);
+    if (const char *p = check_table(t)) return p;
     return nullptr;
 }

@@ -23,3 +23,8 @@ const char *check_bmp(const uint8_t *data, size_t size);
 // The settings reader on the bytes as a file's text: every value in its
 // range, and the text written for what was read reads back the same.
 const char *check_settings(const uint8_t *data, size_t size);
+
+// The best-scores reader on the bytes as a file's text: at most ten entries,
+// best first, names as the game writes them, and the text written for what
+// was read reads back the same; an entry inserted keeps all of that.
+const char *check_scores(const uint8_t *data, size_t size);

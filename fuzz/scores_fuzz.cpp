@@ -1,0 +1,14 @@
+// Fuzz target: see check_scores in tests/damaged_data_test_checks.h. A broken
+// promise aborts, which libFuzzer reports as a crash with its input.
+#include "tests/damaged_data_test_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (const char *problem = check_scores(data, size)) {
+        fprintf(stderr, "check_scores: %s\n", problem);
+        abort();
+    }
+    return 0;
+}

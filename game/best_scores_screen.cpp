@@ -1,0 +1,151 @@
+// The best-scores screens: the name entry and the table.
+#include "game/best_scores_screen.h"
+
+#include "core/world.h"
+#include "game/level.h"
+#include "game/player.h"
+#include "game/shell.h"
+#include "render/font.h"
+#include "user/best_scores.h"
+
+#include <cstdio>
+
+// How long a screen waiting for keys sleeps between looks.
+static const int screen_idle_ms = 10;
+
+int edit_name(std::string *name, int ch) {
+    if (ch == '\r' || ch == '\n') return 1;
+    if (ch == 8 || ch == 127) {
+        if (!name->empty()) name->pop_back();
+        return 0;
+    }
+    int allowed = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                  (ch == ' ' && !name->empty());
+    if (allowed && name->size() < size_t(longest_score_name)) *name += char(ch);
+    return 0;
+}
+
+static void empty_keyboard_buffer() {
+    while (keypressed()) readkey();
+}
+
+static void draw_right(int x, int y, int r, int g, int b, const char *text) {
+    draw_text(back_buffer, font, x - text_width(font, text), y, r, g, b, 255, "%s", text);
+}
+
+void draw_best_scores(const ScoreTable &t, int highlight) {
+    clear_frame();
+    int row = line_height + 6;
+    int y = (screen_height - 13 * row) / 2;
+    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Best scores");
+    y += 2 * row;
+    if (t.entries.empty()) {
+        draw_text_centred(back_buffer, font, screen_width / 2, y + 3 * row, 255, 255, 255, 255,
+                          "No scores yet: finish the campaign to enter one");
+        return;
+    }
+    // Columns: place, name, then the figures right-aligned.
+    const int place_x = 130, name_x = 150, score_x = 420, level_x = 490, deaths_x = 570;
+    draw_text(back_buffer, font, name_x, y, 160, 160, 160, 255, "name");
+    draw_right(score_x, y, 160, 160, 160, "score");
+    draw_right(level_x, y, 160, 160, 160, "level");
+    draw_right(deaths_x, y, 160, 160, 160, "deaths");
+    for (size_t i = 0; i < t.entries.size(); i++) {
+        const ScoreEntry &e = t.entries[i];
+        y += row;
+        int blue = int(i) == highlight ? 0 : 255;
+        char text[16];
+        snprintf(text, sizeof text, "%d.", int(i + 1));
+        draw_right(place_x, y, 255, 255, blue, text);
+        draw_text(back_buffer, font, name_x, y, 255, 255, blue, 255, "%s", e.name.c_str());
+        snprintf(text, sizeof text, "%d", e.score);
+        draw_right(score_x, y, 255, 255, blue, text);
+        snprintf(text, sizeof text, "%d", e.level);
+        draw_right(level_x, y, 255, 255, blue, text);
+        snprintf(text, sizeof text, "%d", e.deaths);
+        draw_right(deaths_x, y, 255, 255, blue, text);
+    }
+}
+
+static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
+    clear_frame();
+    int y = screen_height / 2 - 4 * line_height;
+    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255,
+                      "A best score!");
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 2 * line_height, 255, 255, 255, 255,
+                      "score: %d   level: %d   deaths: %d", e.score, e.level, e.deaths);
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 4 * line_height, 255, 255, 255, 255,
+                      "Type your name, then press Enter");
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 6 * line_height, 255, 255, 0, 255,
+                      "%s_", name.c_str());
+}
+
+// The name typed for `e`; closing the window keeps what is typed so far.
+static std::string ask_name(const ScoreEntry &e) {
+    std::string name = login_name(), shown = name;
+    empty_keyboard_buffer();
+    draw_name_entry(e, name);
+    fade_screen(FADE_IN, 0.5);
+    present_frame();
+    int done = 0;
+    while (!done && !close_requested()) {
+        pump_messages();
+        while (!done && keypressed()) done = edit_name(&name, readkey() & 0xFF);
+        if (name != shown) {
+            draw_name_entry(e, name);
+            present_frame();
+            shown = name;
+        } else if (!done) {
+            idle(screen_idle_ms);
+        }
+        clock_ms();   // a clock read lets a test's scripted keys arrive
+    }
+    fade_screen(FADE_OUT, 0.5);
+    return name;
+}
+
+// Shows the table (already drawn) until a key is pressed or the window closes.
+static void wait_on_table() {
+    empty_keyboard_buffer();
+    fade_screen(FADE_IN, 0.5);
+    present_frame();
+    while (!keypressed() && !close_requested()) {
+        pump_messages();
+        idle(screen_idle_ms);
+        clock_ms();
+    }
+    if (keypressed()) readkey();
+    fade_screen(FADE_OUT, 0.5);
+}
+
+void record_best_score() {
+    fade_screen(FADE_OUT, 0.5);
+    stop_tune();
+    play_tune("credits.mid");
+    ScoreEntry e;
+    e.score = the_player->score;
+    e.level = level_number;
+    e.deaths = the_player->deaths;
+    ScoreTable table;
+    std::string path = scores_path();
+    int may_save = !path.empty() && read_scores(path, &table);
+    int place = -1;
+    if (score_place(table, e.score) >= 0) {
+        e.name = ask_name(e);
+        place = insert_score(&table, e);
+        if (may_save) save_scores(table);
+    }
+    if (!close_requested()) {
+        draw_best_scores(table, place);
+        wait_on_table();
+    }
+    stop_tune();
+}
+
+void show_best_scores() {
+    ScoreTable table;
+    std::string path = scores_path();
+    if (!path.empty()) read_scores(path, &table);
+    draw_best_scores(table, -1);
+    wait_on_table();
+}

@@ -1,0 +1,25 @@
+// The best-scores screens: the name entry when a finished campaign's score
+// qualifies, and the table, shown then and from the credits.
+#pragma once
+
+#include <string>
+
+struct ScoreTable;
+
+// One typed character (readkey's low byte) applied to the name being
+// entered: letters, digits and space add (up to the longest name),
+// Backspace removes the last. Returns 1 for Enter, which ends the entry.
+int edit_name(std::string *name, int ch);
+
+// Draws the table into a cleared frame, the entry at `highlight` (a place,
+// or -1) picked out.
+void draw_best_scores(const ScoreTable &t, int highlight);
+
+// The end of a finished campaign: the final score, level and deaths enter
+// the table if they qualify (the player types a name, the login name to
+// start with), the table is saved and shown until a key is pressed.
+void record_best_score();
+
+// The table from the player's scores.txt, until a key is pressed (the
+// credits' second page).
+void show_best_scores();

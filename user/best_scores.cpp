@@ -1,0 +1,227 @@
+// scores.txt: the table's order, its text both ways, the careful read and
+// the atomic write.
+#include "user/best_scores.h"
+
+#include "user/atomic_file.h"
+#include "user/user_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char file_heading[] = "shooter scores ";
+const int file_version = 1;
+
+// Bounds of what is read: the file we write is well under both.
+const size_t longest_file = 16 * 1024;
+const size_t longest_line = 128;
+
+int is_letter_or_digit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A whole number of one to nine digits, nothing else.
+int whole_number(const std::string &text, int *out) {
+    if (text.empty() || text.size() > 9) return 0;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    *out = n;
+    return 1;
+}
+
+int is_difficulty(const std::string &text) {
+    if (text.empty() || text.size() > 12) return 0;
+    for (char c : text)
+        if (c < 'a' || c > 'z') return 0;
+    return 1;
+}
+
+// The next field of `line` up to a space, from `at`; `at` moves past the space.
+std::string field(const std::string &line, size_t *at) {
+    size_t space = line.find(' ', *at);
+    if (space == std::string::npos) space = line.size();
+    std::string f = line.substr(*at, space - *at);
+    *at = space < line.size() ? space + 1 : space;
+    return f;
+}
+
+// One entry line; empty `problem` when it is one.
+ScoreEntry entry_from(const std::string &line, std::string *problem) {
+    ScoreEntry e;
+    size_t at = 0;
+    std::string score = field(line, &at), level = field(line, &at), deaths = field(line, &at);
+    e.difficulty = field(line, &at);
+    e.name = line.substr(at);
+    if (!whole_number(score, &e.score)) *problem = "a score is not a number";
+    else if (!whole_number(level, &e.level) || e.level < 1 || e.level > 99) *problem = "a level is not one";
+    else if (!whole_number(deaths, &e.deaths)) *problem = "a count of deaths is not a number";
+    else if (!is_difficulty(e.difficulty)) *problem = "a difficulty is not a word";
+    else if (e.name.empty() || sanitised_name(e.name) != e.name) *problem = "a name is not one the game writes";
+    return e;
+}
+
+}  // namespace
+
+std::string sanitised_name(const std::string &raw) {
+    std::string out;
+    for (char c : raw) {
+        if (out.size() == size_t(longest_score_name)) break;
+        if (is_letter_or_digit(c)) out += c;
+        else if (c == ' ' && !out.empty() && out.back() != ' ') out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string login_name() {
+    std::string name;
+    if (const passwd *pw = getpwuid(getuid())) name = sanitised_name(pw->pw_name ? pw->pw_name : "");
+    if (name.empty()) {
+        const char *logname = getenv("LOGNAME");
+        if (logname) name = sanitised_name(logname);
+    }
+    return name.empty() ? "player" : name;
+}
+
+int score_place(const ScoreTable &t, int score) {
+    int place = 0;
+    // Below every entry of the same score: the earlier one stays above.
+    while (place < int(t.entries.size()) && t.entries[place].score >= score) place++;
+    return place < best_scores_kept ? place : -1;
+}
+
+int insert_score(ScoreTable *t, const ScoreEntry &e) {
+    int place = score_place(*t, e.score);
+    if (place < 0) return -1;
+    ScoreEntry kept = e;
+    kept.name = sanitised_name(e.name);
+    if (kept.name.empty()) kept.name = "player";
+    if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
+    t->entries.insert(t->entries.begin() + place, kept);
+    if (t->entries.size() > size_t(best_scores_kept)) t->entries.resize(best_scores_kept);
+    return place;
+}
+
+int parse_scores(const std::string &text, ScoreTable *out, std::string *problem) {
+    out->entries.clear();
+    problem->clear();
+    if (text.size() > longest_file) {
+        *problem = "it is too long";
+        return 0;
+    }
+    size_t at = 0;
+    int line_number = 0, headed = 0;
+    while (at < text.size() && problem->empty()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        line_number++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > longest_line) {
+            *problem = "line " + std::to_string(line_number) + " is too long";
+            break;
+        }
+        if (!headed) {
+            int version = 0;
+            size_t n = sizeof file_heading - 1;
+            if (line.compare(0, n, file_heading) != 0 || !whole_number(line.substr(n), &version) ||
+                version < 1) {
+                *problem = "its first line is not \"" + std::string(file_heading) + "1\"";
+                break;
+            }
+            if (version > file_version) return -1;
+            headed = 1;
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        ScoreEntry e = entry_from(line, problem);
+        if (!problem->empty()) {
+            *problem = "line " + std::to_string(line_number) + ": " + *problem;
+            break;
+        }
+        if (out->entries.size() == size_t(best_scores_kept)) *problem = "it holds more than ten scores";
+        else if (!out->entries.empty() && out->entries.back().score < e.score)
+            *problem = "line " + std::to_string(line_number) + " is out of order";
+        else out->entries.push_back(e);
+    }
+    if (problem->empty() && !headed) *problem = "it is empty";
+    if (problem->empty()) return 1;
+    out->entries.clear();
+    return 0;
+}
+
+std::string scores_text(const ScoreTable &t) {
+    std::string o = file_heading + std::to_string(file_version) + "\n";
+    o += "# The best scores, best first: score, level reached, deaths, difficulty, name.\n";
+    for (const ScoreEntry &e : t.entries)
+        o += std::to_string(e.score) + " " + std::to_string(e.level) + " " + std::to_string(e.deaths) +
+             " " + e.difficulty + " " + e.name + "\n";
+    return o;
+}
+
+int read_scores(const std::string &path, ScoreTable *out) {
+    out->entries.clear();
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f && errno == ENOENT) return 1;
+    if (!f) {
+        fprintf(stderr, "%s cannot be read (%s): the best scores are not kept this time.\n",
+                path.c_str(), strerror(errno));
+        return 0;
+    }
+    // One byte more than a good file may hold tells a long one.
+    std::string text(longest_file + 1, '\0');
+    size_t n = fread(&text[0], 1, text.size(), f);
+    int failed = ferror(f);
+    int error = errno;
+    fclose(f);
+    if (failed) {
+        fprintf(stderr, "%s cannot be read (%s): the best scores are not kept this time.\n",
+                path.c_str(), strerror(error));
+        return 0;
+    }
+    text.resize(n);
+    std::string problem;
+    int r = parse_scores(text, out, &problem);
+    if (r == 1) return 1;
+    if (r < 0) {
+        fprintf(stderr, "%s comes from a newer version of the game: it is left as it is, and "
+                        "scores are not kept this time.\n", path.c_str());
+        return 0;
+    }
+    std::string aside = path + ".bad";
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        fprintf(stderr, "%s is damaged (%s) and cannot be set aside (%s): the best scores are not "
+                        "kept this time.\n", path.c_str(), problem.c_str(), strerror(errno));
+        return 0;
+    }
+    fprintf(stderr, "%s is damaged (%s): set aside as %s; the best scores start afresh.\n",
+            path.c_str(), problem.c_str(), aside.c_str());
+    return 1;
+}
+
+int write_scores(const std::string &path, const ScoreTable &t) {
+    if (write_file_atomically(path, scores_text(t))) return 1;
+    fprintf(stderr, "Cannot write %s (%s): the best scores are not saved.\n", path.c_str(),
+            strerror(errno));
+    return 0;
+}
+
+std::string scores_path() {
+    std::string folder = data_folder();
+    return folder.empty() ? "" : folder + "/scores.txt";
+}
+
+int save_scores(const ScoreTable &t) {
+    std::string folder = folder_for_writing(data_folder());
+    return !folder.empty() && write_scores(folder + "/scores.txt", t);
+}

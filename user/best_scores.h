@@ -1,0 +1,65 @@
+// The best scores: a top-ten table kept in scores.txt in the player's data
+// folder, a small versioned text file written whole. Plain data and free
+// functions; the screens that show it are the game's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int best_scores_kept = 10;
+constexpr int longest_score_name = 12;
+
+struct ScoreEntry {
+    std::string name;          // letters, digits and inner spaces, 1 to 12 characters
+    int score = 0;
+    int level = 0;             // the level reached
+    int deaths = 0;
+    std::string difficulty = "normal";   // lower-case letters, so that tables can split by it
+};
+
+// Best first; among equal scores, the one entered first stays above.
+struct ScoreTable {
+    std::vector<ScoreEntry> entries;
+};
+
+// `raw` with every character but letters, digits and spaces dropped, runs of
+// spaces made one, no space at either end, cut to 12 characters.
+std::string sanitised_name(const std::string &raw);
+
+// The player's login name (the password database, else LOGNAME), sanitised;
+// "player" when neither gives one.
+std::string login_name();
+
+// The place (0 = best) an entry of `score` would take, or -1 when the table
+// is full and the score is no better than its last.
+int score_place(const ScoreTable &t, int score);
+
+// Inserts `e` (its name sanitised) at its place; the eleventh entry drops
+// off the end. Returns the place, or -1 when it does not qualify.
+int insert_score(ScoreTable *t, const ScoreEntry &e);
+
+// Reads the file's text. Returns 1 with the table when it is one this game
+// writes; 0 (the table empty, the first problem in `problem`) when it is
+// damaged; -1 when it comes from a newer version of the game.
+int parse_scores(const std::string &text, ScoreTable *out, std::string *problem);
+
+// The file's text for `t`.
+std::string scores_text(const ScoreTable &t);
+
+// Reads the file at `path`. A missing file is an empty table. A damaged one
+// is renamed to `path`.bad, with one warning line on standard error, and the
+// table starts empty. Returns 1 when the table may be saved over the file,
+// 0 when it must not be (a file of a newer version, which is left alone with
+// a warning, or a file that cannot be read).
+int read_scores(const std::string &path, ScoreTable *out);
+
+// Writes the file atomically. Returns 1 on success, else 0 after one
+// warning line.
+int write_scores(const std::string &path, const ScoreTable &t);
+
+// scores.txt in the player's data folder; empty without one.
+std::string scores_path();
+
+// Writes the file into the data folder, made when first needed. Returns 1 on
+// success; without a folder, 0 after the one warning of the run.
+int save_scores(const ScoreTable &t);
