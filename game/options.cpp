@@ -239,6 +239,9 @@ void show_options() {
     State s;
     const int move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC};
     for (int k : move_keys) take_key_press(k);
+    // The pad navigates too: its directions, A to activate, B to go back.
+    const pad_control move_pads[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_CONFIRM, PAD_CANCEL};
+    for (pad_control c : move_pads) take_pad_button_presses(c);
     int drawn = 0;
     while (!close_requested()) {
         if (!drawn) {
@@ -249,10 +252,12 @@ void show_options() {
         pump_messages();
         clock_ms();
         int before_row = s.row, changed = 0;
-        if (take_key_press(KEY_ESC)) break;
-        int up = take_key_press(KEY_UP), down = take_key_press(KEY_DOWN);
-        int left = take_key_press(KEY_LEFT), right = take_key_press(KEY_RIGHT);
-        int enter = take_key_press(KEY_ENTER);
+        if (take_key_press(KEY_ESC) + take_pad_button_presses(PAD_CANCEL)) break;
+        int up = take_key_press(KEY_UP) + take_pad_button_presses(PAD_UP);
+        int down = take_key_press(KEY_DOWN) + take_pad_button_presses(PAD_DOWN);
+        int left = take_key_press(KEY_LEFT) + take_pad_button_presses(PAD_LEFT);
+        int right = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT);
+        int enter = take_key_press(KEY_ENTER) + take_pad_button_presses(PAD_CONFIRM);
         s.row = std::clamp(s.row - up + down, 0, ROW_COUNT - 1);
         for (int i = 0; i < left; i++) changed |= change_value(s, -1);
         for (int i = 0; i < right; i++) changed |= change_value(s, +1);

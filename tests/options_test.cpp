@@ -263,3 +263,29 @@ TEST_F(OptionsTest, TheTitleEntryOpensTheScreenAndEscapeReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad walks the screen as the arrows do: down to Music, right twice,
+// then B leaves and the change is saved.
+TEST_F(OptionsTest, ThePadNavigatesTheScreen) {
+    int at = headless::now_ms() + 100;
+    auto tap_pad = [&](void (*press)(PadReading *)) {
+        PadReading down{}, up{};
+        down.connected = up.connected = 1;
+        press(&down);
+        headless::pad_at(at, down);
+        headless::pad_at(at + 30, up);
+        at += 60;
+    };
+    sound_levels = {50, 100};
+    for (int i = 0; i < 3; i++) tap_pad([](PadReading *r) { r->dpad_down = 1; });
+    for (int i = 0; i < 2; i++) tap_pad([](PadReading *r) { r->dpad_right = 1; });
+    tap_pad([](PadReading *r) { r->b = 1; });
+    headless::key_at(at + 500, KEY_ESC, 1);   // a way out should the pad be ignored
+    show_options();
+    EXPECT_EQ(sound_levels.music, 70) << "Down three times reaches Music; Right twice adds 20";
+    EXPECT_NE(read_text(settings_file()).find("music = 70"), std::string::npos) << "B leaves and saves";
+}
+
+}  // namespace
