@@ -1,6 +1,7 @@
 // The best-scores screens: the name entry and the table.
 #include "game/best_scores_screen.h"
 
+#include "core/controls.h"
 #include "core/world.h"
 #include "game/level.h"
 #include "game/player.h"
@@ -8,7 +9,9 @@
 #include "render/font.h"
 #include "user/best_scores.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 // How long a screen waiting for keys sleeps between looks.
 static const int screen_idle_ms = 10;
@@ -23,6 +26,37 @@ int edit_name(std::string *name, int ch) {
                   (ch == ' ' && !name->empty());
     if (allowed && name->size() < size_t(longest_score_name)) *name += char(ch);
     return 0;
+}
+
+int pad_edit_name(std::string *name, pad_control c) {
+    static const char wheel[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    const int size = int(sizeof wheel) - 1;
+    switch (c) {
+    case PAD_CONFIRM:
+    case PAD_START: return 1;
+    case PAD_LEFT:
+    case PAD_CANCEL:
+        if (!name->empty()) name->pop_back();
+        return 0;
+    case PAD_RIGHT:
+        if (name->size() < size_t(longest_score_name)) *name += 'A';
+        return 0;
+    case PAD_UP:
+    case PAD_DOWN: {
+        if (name->empty()) {
+            *name = "A";
+            return 0;
+        }
+        const char *at = strchr(wheel, toupper((unsigned char)name->back()));
+        int i = at && *at ? int(at - wheel) : 0;
+        i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        // A name does not start with a space.
+        if (wheel[i] == ' ' && name->size() == 1) i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        name->back() = wheel[i];
+        return 0;
+    }
+    default: return 0;
+    }
 }
 
 static void empty_keyboard_buffer() {
@@ -76,6 +110,8 @@ static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
                       "score: %d   level: %d   deaths: %d", e.score, e.level, e.deaths);
     draw_text_centred(back_buffer, font, screen_width / 2, y + 4 * line_height, 255, 255, 255, 255,
                       "Type your name, then press Enter");
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 5 * line_height, 160, 160, 160, 255,
+                      "(pad: up/down letter, right next, A done)");
     draw_text_centred(back_buffer, font, screen_width / 2, y + 6 * line_height, 255, 255, 0, 255,
                       "%s_", name.c_str());
 }
@@ -91,6 +127,10 @@ static std::string ask_name(const ScoreEntry &e) {
     while (!done && !close_requested()) {
         pump_messages();
         while (!done && keypressed()) done = edit_name(&name, readkey() & 0xFF);
+        static const pad_control pad_keys[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT,
+                                               PAD_CANCEL, PAD_CONFIRM, PAD_START};
+        for (pad_control c : pad_keys)
+            for (int n = take_pad_button_presses(c); n > 0 && !done; n--) done = pad_edit_name(&name, c);
         if (name != shown) {
             draw_name_entry(e, name);
             present_frame();
@@ -111,6 +151,9 @@ static void wait_on_table() {
     present_frame();
     while (!keypressed() && !close_requested()) {
         pump_messages();
+        if (take_pad_button_presses(PAD_CONFIRM) + take_pad_button_presses(PAD_CANCEL) +
+            take_pad_button_presses(PAD_START))
+            break;
         idle(screen_idle_ms);
         clock_ms();
     }

@@ -2,6 +2,8 @@
 // qualifies, and the table, shown then and from the credits.
 #pragma once
 
+#include "render/engine.h"
+
 #include <string>
 
 struct ScoreTable;
@@ -10,6 +12,11 @@ struct ScoreTable;
 // entered: letters, digits and space add (up to the longest name),
 // Backspace removes the last. Returns 1 for Enter, which ends the entry.
 int edit_name(std::string *name, int ch);
+
+// One pad press applied to the name: up and down turn the last character
+// through the letters, digits and space, right adds a letter, left or B
+// removes the last. Returns 1 for A or Start, which end the entry.
+int pad_edit_name(std::string *name, engine::pad_control c);
 
 // Draws the table into a cleared frame, the entry at `highlight` (a place,
 // or -1) picked out.

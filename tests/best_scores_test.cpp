@@ -291,4 +291,35 @@ TEST(BestScores, TheNameIsTypedWithLettersDigitsSpaceAndBackspace) {
     }
 }
 
+// The pad spells a name: up/down turn the last character, right adds one,
+// left or B remove one, A or Start end the entry.
+TEST(BestScoresScreen, ThePadSpellsAName) {
+    using namespace engine;
+    struct Case {
+        const char *start;
+        std::vector<pad_control> presses;
+        const char *expected;
+        int ended;
+    } cases[] = {
+        {"", {PAD_UP}, "A", 0},
+        {"", {PAD_UP, PAD_UP, PAD_RIGHT, PAD_DOWN, PAD_DOWN, PAD_CONFIRM}, "B9", 1},   // down from A: space, 9
+        {"ab", {PAD_UP}, "aC", 0},
+        {"Z", {PAD_UP}, "0", 0},
+        {"A", {PAD_DOWN}, "9", 0},                                           // no leading space
+        {"AB", {PAD_RIGHT, PAD_DOWN}, "AB ", 0},
+        {"AB9", {PAD_UP}, "AB ", 0},
+        {"abc", {PAD_LEFT, PAD_CANCEL}, "a", 0},
+        {"", {PAD_CANCEL, PAD_START}, "", 1},
+        {"abcdefghijkl", {PAD_RIGHT}, "abcdefghijkl", 0},                    // twelve at most
+    };
+    for (const Case &c : cases) {
+        std::string name = c.start;
+        int ended = 0;
+        for (pad_control p : c.presses)
+            if (!ended) ended = pad_edit_name(&name, p);
+        EXPECT_EQ(name, c.expected) << c.start;
+        EXPECT_EQ(ended, c.ended) << c.start;
+    }
+}
+
 }  // namespace
