@@ -174,11 +174,13 @@ $sudo cp "$home"/shots/*.png "$home/screen01.bmp" "$work/shots/"
 echo "pictures of the sessions: $work/shots"
 
 # Nothing written outside the player's folders (temporary files aside; the
-# X server, not the game, keeps its compiled keymaps in /var/lib/xkb).
+# X server, not the game, keeps its compiled keymaps in /var/lib/xkb). The
+# programs run as the player, so what they write is the player's: files of
+# other owners are this script's, the CI's or other work on the machine.
 skip=()
 for extra in ${PACKAGE_TEST_SKIP:-}; do skip+=(-o -path "$extra"); done
 $sudo find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
-    -o -path /var/lib/xkb -o -path "$home" -o -path "$work" ${skip[@]+"${skip[@]}"} \) -prune -o -newer "$marker" -print \
+    -o -path /var/lib/xkb -o -path "$home" -o -path "$work" ${skip[@]+"${skip[@]}"} \) -prune -o -newer "$marker" -user "$user" -print \
     > "$work/written.txt" || true
 if [ -s "$work/written.txt" ]; then
     cat "$work/written.txt" >&2
