@@ -201,7 +201,7 @@ TEST_F(SettingsTest, MissingDamagedAndUnreadableFilesGiveTheDefaults) {
     for (const Case &c : cases) {
         std::string path = dir + "/settings" + std::to_string(n++) + ".ini";
         if (c.text && std::string(c.text) == "<dir>") mkdir(path.c_str(), 0700);
-        else if (c.text && std::string(c.name) == "binary") write_text(path, std::string(c.text, 24));
+        else if (c.text && std::string(c.name) == "binary") write_text(path, std::string(c.text, 22));   // the text up to its last byte
         else if (c.text) write_text(path, c.text);
         Settings s;
         s.music = 3;   // whatever was there before is replaced
