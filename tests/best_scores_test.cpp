@@ -2,6 +2,7 @@
 // eleventh drops off), names, the text both ways, damaged files set aside,
 // the write that a crash cannot leave half done, and the name typed.
 #include "game/best_scores_screen.h"
+#include "tests/text_files.h"
 #include "user/atomic_file.h"
 #include "user/best_scores.h"
 
@@ -19,23 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string temporary_folder() {
-    char name[] = "/tmp/best_scores_test.XXXXXX";
-    EXPECT_NE(mkdtemp(name), nullptr);
-    return name;
-}
-
-void write_text(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int exists(const std::string &path) {
     struct stat st;
@@ -60,7 +44,7 @@ std::string order(const ScoreTable &t) {
 }
 
 struct BestScoresTest : ::testing::Test {
-    std::string dir = temporary_folder();
+    std::string dir = temporary_folder("best_scores_test");
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 

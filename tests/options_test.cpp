@@ -10,6 +10,7 @@
 #include "headless/headless.h"
 #include "render/engine.h"
 #include "tests/game_fixture.h"
+#include "tests/text_files.h"
 #include "user/settings.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::string read_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct OptionsTest : ::testing::Test {
     DisplaySettings display_before = display_settings;

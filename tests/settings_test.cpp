@@ -1,6 +1,7 @@
 // settings.ini: what is read from a file's text, the round trip through the
 // written text, the reading of damaged and unreadable files, unknown lines
 // kept across a rewrite, and the write that a crash cannot leave half done.
+#include "tests/text_files.h"
 #include "user/atomic_file.h"
 #include "user/settings.h"
 
@@ -20,23 +21,6 @@
 
 namespace {
 
-std::string temporary_folder() {
-    char name[] = "/tmp/settings_test.XXXXXX";
-    EXPECT_NE(mkdtemp(name), nullptr);
-    return name;
-}
-
-void write_text(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // What a test compares: every field the game reads.
 std::string fields(const Settings &s) {
     std::ostringstream o;
@@ -49,7 +33,7 @@ std::string fields(const Settings &s) {
 
 // Each test has a fresh folder of its own, removed afterwards.
 struct SettingsTest : ::testing::Test {
-    std::string dir = temporary_folder();
+    std::string dir = temporary_folder("settings_test");
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 

@@ -1,0 +1,13 @@
+// Small files for the tests of what the game reads and writes in the
+// player's folders.
+#pragma once
+
+#include <string>
+
+// A fresh folder under /tmp whose name starts with `prefix`.
+std::string temporary_folder(const char *prefix);
+
+void write_text(const std::string &path, const std::string &text);
+
+// The whole file, or "" when it cannot be read.
+std::string read_text(const std::string &path);
