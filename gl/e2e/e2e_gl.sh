@@ -20,22 +20,7 @@ done
 
 make_work_dir shooter-gl-e2e
 # The player's folders in the work folder: nothing of the machine's user is read or written.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
-# Writes settings.ini there: one line a key, as "section key value".
-write_settings() {
-    mkdir -p "$XDG_CONFIG_HOME/shooter"
-    local section=""
-    while read -r s k v; do
-        [ "$s" = "$section" ] || { echo "[$s]"; section=$s; }
-        echo "$k = $v"
-    done > "$XDG_CONFIG_HOME/shooter/settings.ini"
-}
-# Whether a capture is silent (audio_level's status 1; 2 is an error).
-silent() {   # capture
-    local s=0
-    "$audio_level" "$1" > /dev/null || s=$?
-    [ "$s" -eq 1 ]
-}
+use_player_folders_in "$work"
 cp -r "$data"/. "$work"/
 mkdir -p "$out_dir"
 cd "$work"

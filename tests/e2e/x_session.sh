@@ -55,3 +55,28 @@ open_options() {
 options_keys() {   # key...
     for k in "$@"; do hold_key "$k" 0.08; sleep 0.25; done
 }
+
+# Points the player's folders into DIR, so that nothing of the machine's
+# user is read or written.
+use_player_folders_in() {   # dir
+    export XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/share
+}
+
+# Writes settings.ini into the player's config folder: one line a key, as
+# "section key value" on standard input.
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/shooter"
+    local section=""
+    while read -r s k v; do
+        [ "$s" = "$section" ] || { echo "[$s]"; section=$s; }
+        echo "$k = $v"
+    done > "$XDG_CONFIG_HOME/shooter/settings.ini"
+}
+
+# Whether a capture is silent (audio_level's status 1; 2 is an error); the
+# caller names the capture reader in $audio_level.
+silent() {   # capture
+    local s=0
+    "$audio_level" "$1" > /dev/null || s=$?
+    [ "$s" -eq 1 ]
+}
