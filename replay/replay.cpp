@@ -164,6 +164,30 @@ int expect(int a, int b) {
     return -1;
 }
 
+// A count of presses of the key or pad control `index`: given back from the
+// replay, or taken live and kept (an index below 0 is not kept).
+template <typename Live>
+int counted_presses(Tag some, Tag none, int index, const char *what, Live live) {
+    if (mode == playing_mode) {
+        int t = expect(some, none);
+        if (t < 0 || !more(1)) return 0;
+        if (file.events[cursor++] != index) {
+            stop(std::string("the replay no longer fits this game: it counted presses of another ") + what);
+            return 0;
+        }
+        uint64_t n = 0;
+        if (t == some && !get_varint(&n)) return 0;
+        return int(n & 0xff);
+    }
+    int n = live();
+    if (mode == recording_mode && index >= 0) {
+        file.events.push_back(n ? some : none);
+        file.events.push_back(uint8_t(index));
+        if (n) put_varint(uint64_t(n));
+    }
+    return n;
+}
+
 void live_keys_stop_playback() {
     if (engine::live_key[engine::KEY_X] || engine::live_key[engine::KEY_ESC] ||
         engine::live_close_requested())
@@ -282,25 +306,8 @@ int readkey() {
 }
 
 int take_key_press(int k) {
-    int named = named_index(k);
-    if (mode == playing_mode) {
-        int t = expect(tag_key_presses, tag_no_key_press);
-        if (t < 0 || !more(1)) return 0;
-        if (file.events[cursor++] != named) {
-            stop("the replay no longer fits this game: it counted presses of another key");
-            return 0;
-        }
-        uint64_t n = 0;
-        if (t == tag_key_presses && !get_varint(&n)) return 0;
-        return int(n & 0xff);
-    }
-    int n = live_take_key_press(k);
-    if (mode == recording_mode && named >= 0) {
-        file.events.push_back(n ? tag_key_presses : tag_no_key_press);
-        file.events.push_back(uint8_t(named));
-        if (n) put_varint(uint64_t(n));
-    }
-    return n;
+    return counted_presses(tag_key_presses, tag_no_key_press, named_index(k), "key",
+                           [k] { return live_take_key_press(k); });
 }
 
 // The pad, like the keys: live play reads it as it is; a recording and its
@@ -313,24 +320,8 @@ int pad_held(pad_control c) {
 
 int take_pad_press(pad_control c) {
     if (c < 0 || c >= PAD_CONTROL_COUNT) return 0;
-    if (mode == playing_mode) {
-        int t = expect(tag_pad_presses, tag_no_pad_press);
-        if (t < 0 || !more(1)) return 0;
-        if (file.events[cursor++] != c) {
-            stop("the replay no longer fits this game: it counted presses of another pad control");
-            return 0;
-        }
-        uint64_t n = 0;
-        if (t == tag_pad_presses && !get_varint(&n)) return 0;
-        return int(n & 0xff);
-    }
-    int n = live_take_pad_press(c);
-    if (mode == recording_mode) {
-        file.events.push_back(n ? tag_pad_presses : tag_no_pad_press);
-        file.events.push_back(uint8_t(c));
-        if (n) put_varint(uint64_t(n));
-    }
-    return n;
+    return counted_presses(tag_pad_presses, tag_no_pad_press, c, "pad control",
+                           [c] { return live_take_pad_press(c); });
 }
 
 }  // namespace engine
