@@ -1,0 +1,46 @@
+#include "game/difficulty.h"
+
+#include <cstring>
+
+difficulty_level current_difficulty = DIFFICULTY_NORMAL;
+
+namespace {
+
+// Normal is the game as it has always played: every value 1.
+const difficulty_values table[DIFFICULTY_COUNT] = {
+    //  damage  fire speed  fire interval  boss health  pick-ups
+    {0.5, 0.85, 1.4, 0.75, 1.3},  // easy
+    {1.0, 1.0, 1.0, 1.0, 1.0},    // normal
+    {1.5, 1.15, 0.75, 1.25, 0.8}, // hard
+};
+
+const char *const names[DIFFICULTY_COUNT] = {"easy", "normal", "hard"};
+const char *const labels[DIFFICULTY_COUNT] = {"Easy", "Normal", "Hard"};
+
+int valid(difficulty_level level) { return level >= 0 && level < DIFFICULTY_COUNT; }
+
+}  // namespace
+
+const difficulty_values &difficulty() { return difficulty_of(current_difficulty); }
+
+const difficulty_values &difficulty_of(difficulty_level level) {
+    return table[valid(level) ? level : DIFFICULTY_NORMAL];
+}
+
+const char *difficulty_name(difficulty_level level) {
+    return names[valid(level) ? level : DIFFICULTY_NORMAL];
+}
+
+const char *difficulty_label(difficulty_level level) {
+    return labels[valid(level) ? level : DIFFICULTY_NORMAL];
+}
+
+int difficulty_from_name(const char *name, difficulty_level *level) {
+    if (!name) return 0;
+    for (int i = 0; i < DIFFICULTY_COUNT; i++)
+        if (!strcmp(name, names[i])) {
+            *level = difficulty_level(i);
+            return 1;
+        }
+    return 0;
+}
