@@ -52,7 +52,7 @@ int play_back(const std::string &path, std::string *said) {
 }
 
 TEST(Replay, KeptRunsPlayBackToTheirRecordedSummary) {
-    for (const char *name : {"menu.rpl", "boss.rpl", "death.rpl"}) {
+    for (const char *name : {"menu.rpl", "boss.rpl", "death.rpl", "nuke.rpl"}) {
         SCOPED_TRACE(name);
         std::string said;
         EXPECT_EQ(play_back(kept + name, &said), 0);

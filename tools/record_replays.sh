@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target record_replay
-for kind in menu boss death; do
+for kind in menu boss death nuke; do
   "$build/tools/record_replay/record_replay" "$PWD/$build/data" "$PWD/tests/replays/$kind.rpl" "$kind"
 done
