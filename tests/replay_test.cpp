@@ -120,7 +120,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         return b;
     };
     std::vector<uint8_t> huge_count = bytes;
-    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4;
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size();
     huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
     struct Case {
         const char *name;
