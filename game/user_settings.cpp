@@ -5,6 +5,7 @@
 #include "render/engine.h"
 #include "user/settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,12 @@ static int key_codes(const std::string &line, int codes[keys_per_action]) {
     return count > 0;
 }
 
+// As the other words of the file, the difficulty's may be in any case.
+static std::string lower_case(std::string text) {
+    for (char &c : text) c = char(tolower((unsigned char)c));
+    return text;
+}
+
 // The kept line `name` of [section], or null.
 static const SettingsEntry *kept_entry(const Settings &s, const char *section, const char *name) {
     for (const SettingsEntry &e : s.kept)
@@ -48,7 +55,7 @@ void apply_settings(const Settings &s) {
     // [pad] and [game] are kept as read, so that the file keeps its lines as written.
     current_difficulty = DIFFICULTY_NORMAL;
     if (const SettingsEntry *e = kept_entry(s, "game", "difficulty"))
-        if (!difficulty_from_name(e->value.c_str(), &current_difficulty))
+        if (!difficulty_from_name(lower_case(e->value).c_str(), &current_difficulty))
             fprintf(stderr, "settings.ini: [game] difficulty = %s is not easy, normal or hard; "
                             "the game is Normal.\n", e->value.c_str());
     pad_enabled = 1;
