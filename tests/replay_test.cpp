@@ -2,6 +2,7 @@
 // they recorded, and files that are not good replays are refused with a
 // reason instead of being played.
 #include "game/replay_summary.h"
+#include "game/difficulty.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
 #include "headless/game_start.h"
@@ -135,6 +136,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
         {"oversized event count", huge_count, "more input"},
         {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
+        {"an empty difficulty", with(count_at - 1 - good.difficulty.size(), 0), "difficulty"},
         {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
     };
     for (const Case &c : cases) {
@@ -142,6 +144,63 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(replay::decode(c.bytes.data(), c.bytes.size(), &back, &error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
+}
+
+// A run recorded on Hard says so in its header and plays back on Hard,
+// whatever the player's own difficulty; a file of the format before the
+// difficulty was kept reads as Normal.
+TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
+    std::string path = testing::TempDir() + "hard.rpl";
+    pid_t child = fork();
+    if (child == 0) {
+        autopilot::start_game_in(DATA_DIR, 16,
+                                 {"unit_tests", "-record", path, "-warp", "1", "-difficulty", "hard"});
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    EXPECT_EQ(file.difficulty, "hard");
+
+    // Played back by a player whose own difficulty is Easy.
+    child = fork();
+    if (child == 0) {
+        headless::reset();
+        current_difficulty = DIFFICULTY_EASY;
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+
+    // Format 2: the same header without the difficulty.
+    file.difficulty = "easy";
+    std::vector<uint8_t> bytes = replay::encode(file);
+    size_t at = 4 + 2 + 1 + file.program_version.size() + 1 + 4;
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + 1 + 4);
+    bytes[4] = 2;
+    replay::File old;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
+    EXPECT_EQ(old.difficulty, "normal");
+    EXPECT_EQ(old.seed, file.seed);
+    EXPECT_EQ(old.events, file.events);
+    bytes[4] = 4;
+    EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
+    EXPECT_NE(error.find("format 4"), std::string::npos) << error;
 }
 
 }  // namespace
