@@ -29,9 +29,9 @@ void draw_chooser(int lit) {
     draw_sprite(back_buffer, bmp_menu, (screen_width - bmp_menu->w) / 2, (screen_height - bmp_menu->h) / 2);
     const int pitch = line_height + 3;
     const int height = (DIFFICULTY_COUNT + 7) * pitch;
-    // Low on the screen, as Options is, so that the title's name stays in view.
-    const int top = std::max(8, screen_height - 40 - height);
-    const int left = 150, right = screen_width - 150;
+    // Just under the title's New game, which stays in view above it.
+    const int top = std::max(8, screen_height - 28 - height);
+    const int left = 120, right = screen_width - 120;
     draw_menu_panel(left, top, right, top + height);
     draw_text_centred(back_buffer, font, screen_width / 2, top + pitch / 2, 255, 250, 225, 255, "Difficulty");
     for (int i = 0; i < DIFFICULTY_COUNT; i++) {
