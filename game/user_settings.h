@@ -1,7 +1,9 @@
 // What settings.ini asks of the game: the display, the frame cap, the sound
-// levels, the keys and the difficulty. The programs read it before starting; the command
-// line then overrides it for the run.
+// levels, the keys and the difficulty. The programs read it before starting;
+// the command line then overrides it for the run.
 #pragma once
+
+#include "game/difficulty.h"
 
 struct Settings;
 
@@ -14,8 +16,6 @@ void apply_settings(const Settings &s);
 
 // Reads the player's settings.ini (if any) and applies it.
 void load_user_settings();
-
-#include "game/difficulty.h"
 
 // Keeps `level` in settings.ini as the next game's difficulty; the file is
 // written only when it holds another one. Returns 1 when it was written.
