@@ -206,7 +206,7 @@ difficulty_choice)
     d=$(difference "$out_dir/difficulty_normal.png" "$out_dir/difficulty_hard.png")
     awk -v d="$d" 'BEGIN { exit !(d > 0.001) }' || fail "Down did not move the chooser's highlight"
     options_keys Return
-    sleep 2
+    sleep 6   # the level's title card takes no keys
     quit_with_x
     grep -qx 'difficulty = hard' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
         { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "difficulty = hard was not saved"; }
