@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
@@ -201,6 +202,55 @@ TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
     bytes[4] = 4;
     EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
     EXPECT_NE(error.find("format 4"), std::string::npos) << error;
+}
+
+// A recording that starts at the title keeps the chooser's keys: the
+// playback chooses Hard again, and leaves the player's settings alone.
+TEST(Replay, TheChooserPlaysBackFromTheRecordedKeysWithoutSaving) {
+    std::string path = testing::TempDir() + "chooser.rpl";
+    std::string home = testing::TempDir() + "chooser_home";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/recording").c_str(), 1);
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path});
+        for (int i = 0; i < 20; i++) main_loop_turn();
+        int t = headless::now_ms();
+        headless::press(KEY_ENTER, 1);            // New game
+        headless::key_at(t + 50, KEY_ENTER, 0);
+        headless::key_at(t + 200, KEY_DOWN, 1);   // Hard
+        headless::key_at(t + 250, KEY_DOWN, 0);
+        headless::key_at(t + 400, KEY_ENTER, 1);
+        headless::key_at(t + 450, KEY_ENTER, 0);
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(current_difficulty == DIFFICULTY_HARD && level_number == 1 ? end_game() : 9);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "9: the recording did not start level 1 on Hard";
+
+    child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/playback").c_str(), 1);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+    EXPECT_TRUE(std::filesystem::exists(home + "/recording/shooter/settings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/playback/shooter/settings.ini"));
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
