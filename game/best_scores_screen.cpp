@@ -67,11 +67,17 @@ static void draw_right(int x, int y, int r, int g, int b, const char *text) {
     draw_text(back_buffer, font, x - text_width(font, text), y, r, g, b, 255, "%s", text);
 }
 
-void draw_best_scores(const ScoreTable &t, int highlight) {
+void draw_best_scores(const ScoreTable &all, difficulty_level level, int highlight) {
     clear_frame();
+    ScoreTable t = scores_of(all, difficulty_name(level));
     int row = line_height + 6;
-    int y = (screen_height - 13 * row) / 2;
-    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Best scores");
+    int y = (screen_height - 14 * row) / 2;
+    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Best scores: %s",
+                      difficulty_label(level));
+    // The other difficulties are a Left or Right away.
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 13 * row, 160, 160, 160, 255,
+                      "Left/Right: %s, %s, %s", difficulty_label(DIFFICULTY_EASY),
+                      difficulty_label(DIFFICULTY_NORMAL), difficulty_label(DIFFICULTY_HARD));
     y += 2 * row;
     if (t.entries.empty()) {
         draw_text_centred(back_buffer, font, screen_width / 2, y + 3 * row, 255, 255, 255, 255,
@@ -105,7 +111,7 @@ static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
     clear_frame();
     int y = screen_height / 2 - 4 * line_height;
     draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255,
-                      "A best score!");
+                      "A best score on %s!", difficulty_label(current_difficulty));
     draw_text_centred(back_buffer, font, screen_width / 2, y + 2 * line_height, 255, 255, 255, 255,
                       "score: %d   level: %d   deaths: %d", e.score, e.level, e.deaths);
     draw_text_centred(back_buffer, font, screen_width / 2, y + 4 * line_height, 255, 255, 255, 255,
@@ -144,20 +150,39 @@ static std::string ask_name(const ScoreEntry &e) {
     return name;
 }
 
-// Shows the table (already drawn) until a key is pressed or the window closes.
-static void wait_on_table() {
+// Shows the tables from `level`'s on, the entry at `highlight` of that one
+// picked out, until a key other than Left/Right is pressed or the window
+// closes; Left/Right (pad too) turn to the other difficulties.
+static void wait_on_tables(const ScoreTable &t, difficulty_level level, int highlight) {
+    const difficulty_level first = level;
     empty_keyboard_buffer();
+    take_key_press(KEY_LEFT);
+    take_key_press(KEY_RIGHT);
+    draw_best_scores(t, level, highlight);
     fade_screen(FADE_IN, 0.5);
     present_frame();
-    while (!keypressed() && !close_requested()) {
+    int leave = 0;
+    while (!leave && !close_requested()) {
         pump_messages();
+        int turn = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT) -
+                   take_key_press(KEY_LEFT) - take_pad_button_presses(PAD_LEFT);
+        // An arrow may come as a character too (with no text): it only turns.
+        while (keypressed()) {
+            int k = readkey();
+            if ((k & 0xFF) || ((k >> 8) != KEY_LEFT && (k >> 8) != KEY_RIGHT)) leave = 1;
+        }
         if (take_pad_button_presses(PAD_CONFIRM) + take_pad_button_presses(PAD_CANCEL) +
             take_pad_button_presses(PAD_START))
-            break;
-        idle(screen_idle_ms);
+            leave = 1;
+        if (turn && !leave) {
+            level = difficulty_level(((level + turn) % DIFFICULTY_COUNT + DIFFICULTY_COUNT) % DIFFICULTY_COUNT);
+            draw_best_scores(t, level, level == first ? highlight : -1);
+            present_frame();
+        } else if (!leave) {
+            idle(screen_idle_ms);
+        }
         clock_ms();
     }
-    if (keypressed()) readkey();
     fade_screen(FADE_OUT, 0.5);
 }
 
@@ -169,19 +194,17 @@ void record_best_score() {
     e.score = the_player->score;
     e.level = level_number;
     e.deaths = the_player->deaths;
+    e.difficulty = difficulty_name(current_difficulty);
     ScoreTable table;
     std::string path = scores_path();
     int may_save = !path.empty() && read_scores(path, &table);
     int place = -1;
-    if (score_place(table, e.score) >= 0) {
+    if (score_place(table, e.score, e.difficulty) >= 0) {
         e.name = ask_name(e);
         place = insert_score(&table, e);
         if (may_save) save_scores(table);
     }
-    if (!close_requested()) {
-        draw_best_scores(table, place);
-        wait_on_table();
-    }
+    if (!close_requested()) wait_on_tables(table, current_difficulty, place);
     stop_tune();
 }
 
@@ -189,6 +212,5 @@ void show_best_scores() {
     ScoreTable table;
     std::string path = scores_path();
     if (!path.empty()) read_scores(path, &table);
-    draw_best_scores(table, -1);
-    wait_on_table();
+    wait_on_tables(table, current_difficulty, -1);
 }

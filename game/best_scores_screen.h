@@ -2,6 +2,7 @@
 // qualifies, and the table, shown then and from the credits.
 #pragma once
 
+#include "game/difficulty.h"
 #include "render/engine.h"
 
 #include <string>
@@ -18,15 +19,17 @@ int edit_name(std::string *name, int ch);
 // removes the last. Returns 1 for A or Start, which end the entry.
 int pad_edit_name(std::string *name, engine::pad_control c);
 
-// Draws the table into a cleared frame, the entry at `highlight` (a place,
-// or -1) picked out.
-void draw_best_scores(const ScoreTable &t, int highlight);
+// Draws the table of one difficulty of `t` into a cleared frame, the entry
+// at `highlight` (a place in that table, or -1) picked out.
+void draw_best_scores(const ScoreTable &t, difficulty_level level, int highlight);
 
-// The end of a finished campaign: the final score, level and deaths enter
-// the table if they qualify (the player types a name, the login name to
-// start with), the table is saved and shown until a key is pressed.
+// The end of a finished campaign: the final score, level, deaths and
+// difficulty enter the table if they qualify (the player types a name, the
+// login name to start with), the table is saved and the difficulty's table
+// shown until a key is pressed; Left/Right turn to the other difficulties.
 void record_best_score();
 
-// The table from the player's scores.txt, until a key is pressed (the
-// credits' second page).
+// The tables from the player's scores.txt, the game's difficulty first,
+// Left/Right (pad too) turning to the others, until another key is pressed
+// (the credits' second page).
 void show_best_scores();

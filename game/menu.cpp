@@ -7,6 +7,7 @@
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/best_scores_screen.h"
+#include "game/difficulty_chooser.h"
 #include "game/level.h"
 #include "game/options.h"
 #include "game/shell.h"
@@ -81,6 +82,25 @@ static void empty_keyboard_buffer() {
     pad_pressed = 0;
 }
 
+// A quad, which every binding draws into the frame, OpenGL's included.
+void draw_menu_panel(int x0, int y0, int x1, int y1) {
+    const int xs[4] = {x0, x1 - 1, x1 - 1, x0}, ys[4] = {y0, y0, y1 - 1, y1 - 1};
+    const int rgb[4] = {0x0c1430, 0x0c1430, 0x060814, 0x060814};
+    shaded_quad(back_buffer, xs, ys, rgb);
+    rect(back_buffer, x0, y0, x1 - 1, y1 - 1, makecol(70, 110, 200));
+}
+
+void wait_for_release(const int *codes, int n) {
+    for (;;) {
+        int held = 0;
+        for (int i = 0; i < n; i++) held |= codes[i] >= 0 && key[codes[i]];
+        if (!held || close_requested()) return;
+        pump_messages();
+        idle(1);
+        clock_ms();
+    }
+}
+
 static void draw_centred(Bitmap *picture) {
     draw_sprite(back_buffer, picture, (screen_width - picture->w) / 2, (screen_height - picture->h) / 2);
 }
@@ -149,6 +169,10 @@ static void show_credits() {
 static void run_entry(int entry) {
     switch (entry) {
     case ENTRY_NEW_GAME:
+        if (!choose_difficulty()) {
+            screen_changed = 1;
+            break;
+        }
         fade_screen(FADE_OUT, 1.0);
         level_number = 1;
         start_level();

@@ -13,3 +13,10 @@ void reset_menu();
 void menu_frame();
 // Shows one help text; 1 if a character is waiting when it returns.
 int show_help_line(const char *text);
+
+// What the title's screens of rows (Options, the difficulty) share:
+// a dark panel behind the rows so they read over the title's labels, and a
+// wait until none of `codes` is held, so that a key that ends one screen
+// does not start the next thing.
+void draw_menu_panel(int x0, int y0, int x1, int y1);
+void wait_for_release(const int *codes, int n);

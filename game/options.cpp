@@ -6,6 +6,7 @@
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "game/menu.h"
 #include "render/font.h"
 #include "user/settings.h"
 
@@ -137,15 +138,6 @@ int change_value(State &s, int step) {
     return 1;
 }
 
-// A dark panel behind the rows so they read over the title's labels; a
-// quad, which every binding draws into the frame, OpenGL's included.
-void draw_panel(int x0, int y0, int x1, int y1) {
-    const int xs[4] = {x0, x1 - 1, x1 - 1, x0}, ys[4] = {y0, y0, y1 - 1, y1 - 1};
-    const int rgb[4] = {0x0c1430, 0x0c1430, 0x060814, 0x060814};
-    shaded_quad(back_buffer, xs, ys, rgb);
-    rect(back_buffer, x0, y0, x1 - 1, y1 - 1, makecol(70, 110, 200));
-}
-
 void draw_screen(const State &s) {
     clear_frame();
     draw_sprite(back_buffer, bmp_menu, (screen_width - bmp_menu->w) / 2, (screen_height - bmp_menu->h) / 2);
@@ -153,7 +145,7 @@ void draw_screen(const State &s) {
     const int height = (ROW_COUNT + 4) * pitch;
     const int top = std::max(8, screen_height - 8 - height);
     const int left = 110, right = screen_width - 110;
-    draw_panel(left, top, right, top + height);
+    draw_menu_panel(left, top, right, top + height);
     draw_text_centred(back_buffer, font, screen_width / 2, top + pitch / 2, 255, 250, 225, 255, "Options");
     for (int row = 0; row < ROW_COUNT; row++) {
         // The keys sit a little apart from the settings above them and Back below.
@@ -169,19 +161,6 @@ void draw_screen(const State &s) {
     }
     draw_text_centred(back_buffer, font, screen_width / 2, top + height - pitch - 2, 120, 190, 255, 255, "%s",
                       hint_text(s));
-}
-
-// Waits until none of the keys is held, so that a key that ends one thing
-// does not start the next.
-void wait_for_release(const int *codes, int n) {
-    for (;;) {
-        int held = 0;
-        for (int i = 0; i < n; i++) held |= codes[i] >= 0 && key[codes[i]];
-        if (!held || close_requested()) return;
-        pump_messages();
-        idle(1);
-        clock_ms();
-    }
 }
 
 // X, S, D and W quit, take a screenshot, show the debug overlay and choose

@@ -9,6 +9,7 @@
 #include "effects/backdrop.h"
 #include "effects/particles.h"
 #include "game/comet.h"
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/message.h"
 #include "game/object.h"
@@ -92,11 +93,12 @@ static void draw_heads_up_display() {
         int total = world_list.count + hostile_list.count + projectile_list.count + message_list.count +
                     item_list.count;
         draw_text(back_buffer, font, screen_width - text_width(font, "Particles: 1000/1000"),
-                  screen_height - 8 * line_height, 255, 255, 255, 255,
+                  screen_height - 9 * line_height, 255, 255, 255, 255,
                   "Max fps: %d\nParticles: %d\nWorld: %d\nHostile: %d\nProjectile: %d\nMessage: %d\n"
-                  "Item: %d\nTotal: %d",
+                  "Item: %d\nTotal: %d\nDifficulty: %s",
                   int(fps_max), particle_count(), world_list.count, hostile_list.count,
-                  projectile_list.count, message_list.count, item_list.count, total);
+                  projectile_list.count, message_list.count, item_list.count, total,
+                  difficulty_label(current_difficulty));
     }
 }
 

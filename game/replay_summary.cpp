@@ -1,5 +1,6 @@
 #include "game/replay_summary.h"
 
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
@@ -60,11 +61,15 @@ void start_replay_options(int argc, char **argv) {
         if (!replay::begin_playback(play, game_version, &header, &error))
             fatal_error("%s", error.c_str());
         seed = header.seed;
+        if (!difficulty_from_name(header.difficulty.c_str(), &current_difficulty))
+            fatal_error("%s: recorded at a difficulty this program does not have (%s)", play,
+                        header.difficulty.c_str());
         level_number = header.start_level;
         menu_active = level_number == 0;
         replay::set_timing(timed);
     } else if (record) {
-        replay::begin_recording(record, game_version, menu_active ? 0 : level_number, seed);
+        replay::begin_recording(record, game_version, menu_active ? 0 : level_number, seed,
+                                difficulty_name(current_difficulty));
     }
     srand(seed);
 }

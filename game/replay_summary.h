@@ -14,6 +14,6 @@ replay::Summary game_summary(int frames);
 
 // -record FILE, -playdemo FILE, -timedemo FILE: starts the replay layer,
 // seeds the game's random numbers (from the replay, or from the binding's
-// start seed) and, in playback, sets the recorded start level. A file it
-// cannot use stops the program through fatal_error.
+// start seed) and, in playback, sets the recorded start level and
+// difficulty. A file it cannot use stops the program through fatal_error.
 void start_replay_options(int argc, char **argv);

@@ -18,7 +18,9 @@ extern int saved_score;         // score at the last level start, level end or c
 void play_tune(const char *name);
 void stop_tune();
 
-// Scans the arguments for "-warp N".
+// Scans the arguments for "-warp N" and "-difficulty easy|normal|hard" (this
+// run's difficulty, not saved; a bad name is ignored with a line on
+// standard error).
 void parse_command_line(int argc, char **argv);
 // Sets display_settings from -window, -fullscreen, -scale N, -nocap and
 // -smooth; a bad N is ignored with a line on standard error. Runs before

@@ -4,6 +4,7 @@
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/best_scores_screen.h"
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/menu.h"
 #include "game/play.h"
@@ -53,6 +54,11 @@ void parse_command_line(int argc, char **argv) {
         if (strcmp(argv[i], "-warp") == 0 && i + 1 < argc) {
             level_number = atoi(argv[i + 1]);
             menu_active = 0;
+        } else if (strcmp(argv[i], "-difficulty") == 0) {
+            // For this run only: settings.ini keeps its own.
+            if (i + 1 >= argc || !difficulty_from_name(argv[i + 1], &current_difficulty))
+                fprintf(stderr, "-difficulty wants easy, normal or hard; ignored\n");
+            else i++;
         }
     }
 }

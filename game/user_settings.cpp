@@ -5,6 +5,7 @@
 #include "render/engine.h"
 #include "user/settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,19 @@ static int key_codes(const std::string &line, int codes[keys_per_action]) {
     return count > 0;
 }
 
+// As the other words of the file, the difficulty's may be in any case.
+static std::string lower_case(std::string text) {
+    for (char &c : text) c = char(tolower((unsigned char)c));
+    return text;
+}
+
+// The kept line `name` of [section], or null.
+static const SettingsEntry *kept_entry(const Settings &s, const char *section, const char *name) {
+    for (const SettingsEntry &e : s.kept)
+        if (e.section == section && e.name == name) return &e;
+    return nullptr;
+}
+
 void apply_settings(const Settings &s) {
     display_settings.windowed = s.windowed;
     display_settings.scale = s.scale;
@@ -38,7 +52,12 @@ void apply_settings(const Settings &s) {
     sound_levels.music = s.music;
     sound_levels.effects = s.effects;
 
-    // [pad] is kept as read, so that the file keeps its lines as written.
+    // [pad] and [game] are kept as read, so that the file keeps its lines as written.
+    current_difficulty = DIFFICULTY_NORMAL;
+    if (const SettingsEntry *e = kept_entry(s, "game", "difficulty"))
+        if (!difficulty_from_name(lower_case(e->value).c_str(), &current_difficulty))
+            fprintf(stderr, "settings.ini: [game] difficulty = %s is not easy, normal or hard; "
+                            "the game is Normal.\n", e->value.c_str());
     pad_enabled = 1;
     for (const SettingsEntry &e : s.kept)
         if (e.section == "pad" && e.name == "enabled" && !read_truth(e.value.c_str(), &pad_enabled)) {
@@ -67,4 +86,21 @@ void load_user_settings() {
     std::string path = settings_path();
     if (!path.empty()) read_settings(path, &s);
     apply_settings(s);
+}
+
+int save_difficulty(difficulty_level level) {
+    Settings s;
+    std::string path = settings_path();
+    if (!path.empty()) read_settings(path, &s);
+    const char *name = difficulty_name(level);
+    for (SettingsEntry &e : s.kept)
+        if (e.section == "game" && e.name == "difficulty") {
+            if (e.value == name) return 0;
+            e.value = name;
+            return save_settings(s);
+        }
+    // A file without the line means Normal already.
+    if (level == DIFFICULTY_NORMAL) return 0;
+    s.kept.push_back({"game", "difficulty", name});
+    return save_settings(s);
 }

@@ -1,14 +1,22 @@
 // What settings.ini asks of the game: the display, the frame cap, the sound
-// levels and the keys. The programs read it before starting; the command
-// line then overrides it for the run.
+// levels, the keys and the difficulty. The programs read it before starting;
+// the command line then overrides it for the run.
 #pragma once
+
+#include "game/difficulty.h"
 
 struct Settings;
 
-// Fills display_settings, sound_levels and the control table from `s`.
+// Fills display_settings, sound_levels, the control table and
+// current_difficulty from `s`; a [game] difficulty it does not know is
+// Normal, reported on standard error.
 // A [keys] line naming a key the game does not know keeps that action's
 // default keys; the first such line is reported on standard error.
 void apply_settings(const Settings &s);
 
 // Reads the player's settings.ini (if any) and applies it.
 void load_user_settings();
+
+// Keeps `level` in settings.ini as the next game's difficulty; the file is
+// written only when it holds another one. Returns 1 when it was written.
+int save_difficulty(difficulty_level level);

@@ -348,7 +348,7 @@ void reset() {
 }
 
 void begin_recording(const std::string &path, const std::string &program_version, int start_level,
-                     uint32_t seed) {
+                     uint32_t seed, const std::string &difficulty) {
     reset();
     mode = recording_mode;
     engine::key = visible_keys;
@@ -356,6 +356,7 @@ void begin_recording(const std::string &path, const std::string &program_version
     file.program_version = program_version;
     file.start_level = start_level;
     file.seed = seed;
+    file.difficulty = difficulty;
 }
 
 void begin_playback(const File &f) {
@@ -377,6 +378,7 @@ bool begin_playback(const std::string &path, const std::string &program_version,
     header->program_version = f.program_version;
     header->start_level = f.start_level;
     header->seed = f.seed;
+    header->difficulty = f.difficulty;
     return true;
 }
 

@@ -17,7 +17,7 @@ void reset();
 
 // From the start of the game on, every input is kept; finish() writes it.
 void begin_recording(const std::string &path, const std::string &program_version,
-                     int start_level, uint32_t seed);
+                     int start_level, uint32_t seed, const std::string &difficulty);
 
 // Reads `path` and from then on gives its inputs instead of the live ones.
 // False, with a one-line reason, for a file this program cannot use.

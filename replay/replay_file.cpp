@@ -48,6 +48,9 @@ std::vector<uint8_t> encode(const File &file) {
     out.insert(out.end(), file.program_version.begin(), file.program_version.begin() + n);
     put(out, uint64_t(file.start_level), 1);
     put(out, file.seed, 4);
+    n = file.difficulty.size() < size_t(max_difficulty_length) ? file.difficulty.size() : max_difficulty_length;
+    put(out, n, 1);
+    out.insert(out.end(), file.difficulty.begin(), file.difficulty.begin() + n);
     put(out, file.events.size(), 4);
     out.insert(out.end(), file.events.begin(), file.events.end());
     put(out, summary_fields, 1);
@@ -65,9 +68,9 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     r.get(4);
     uint64_t version = r.get(2);
     if (!r.ok) return fail("the replay file is truncated");
-    if (version != uint64_t(format_version)) {
-        *error = "replay format " + std::to_string(version) + ", this program reads format " +
-                 std::to_string(format_version);
+    if (version < uint64_t(oldest_format_version) || version > uint64_t(format_version)) {
+        *error = "replay format " + std::to_string(version) + ", this program reads formats " +
+                 std::to_string(oldest_format_version) + " to " + std::to_string(format_version);
         return false;
     }
     uint64_t n = r.get(1);
@@ -77,6 +80,16 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     r.left -= size_t(n);
     file->start_level = int(r.get(1));
     file->seed = uint32_t(r.get(4));
+    file->difficulty = "normal";
+    if (version >= 3) {
+        n = r.get(1);
+        if (!r.ok || n > r.left) return fail("the replay file is truncated");
+        if (n == 0 || n > uint64_t(max_difficulty_length))
+            return fail("the replay file names no difficulty the game has");
+        file->difficulty.assign(reinterpret_cast<const char *>(r.p), size_t(n));
+        r.p += n;
+        r.left -= size_t(n);
+    }
     uint64_t events = r.get(4);
     if (!r.ok) return fail("the replay file is truncated");
     if (events > max_events_bytes) return fail("the replay file holds more input than any game makes");

@@ -3,6 +3,7 @@
 //
 //   "SHRP"  u16 format version  u8 n + n bytes program version
 //   u8 start level (0: the title menu)  u32 seed
+//   u8 n + n bytes difficulty (from format 3; a format 2 file reads as "normal")
 //   u32 n + n bytes of input events (see replay/replay.cpp)
 //   u8 n + n x i64 summary values
 //
@@ -16,7 +17,10 @@
 
 namespace replay {
 
-constexpr int format_version = 2;
+constexpr int format_version = 3;
+// The oldest format still read: it had no difficulty, and was always Normal.
+constexpr int oldest_format_version = 2;
+constexpr int max_difficulty_length = 16;
 constexpr size_t max_events_bytes = 64u << 20;
 constexpr size_t max_file_bytes = max_events_bytes + 1024;
 constexpr int max_version_length = 64;
@@ -32,6 +36,9 @@ struct File {
     std::string program_version;
     int start_level = 0;
     uint32_t seed = 0;
+    // The game's difficulty when the recording began, by the name settings.ini
+    // uses; a game started from the title chooses again in the recorded input.
+    std::string difficulty = "normal";
     std::vector<uint8_t> events;
     Summary summary;
 };

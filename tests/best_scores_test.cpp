@@ -83,6 +83,57 @@ TEST(BestScores, TheEleventhEntryDropsOffTheEnd) {
                         "p3 300");
 }
 
+ScoreEntry entry_on(const char *difficulty, const char *name, int score) {
+    ScoreEntry e = entry(name, score);
+    e.difficulty = difficulty;
+    return e;
+}
+
+// One table a difficulty in the one list: an Easy score never pushes a
+// Normal one out, and each difficulty's eleventh drops off its own table.
+TEST(BestScores, EachDifficultyKeepsItsOwnTen) {
+    ScoreTable t;
+    for (int i = 1; i <= 10; i++) insert_score(&t, entry_on("normal", "n", i * 100));
+    struct Case {
+        const char *difficulty;
+        int score;
+        int place;   // in that difficulty's table; -1: does not qualify
+        int easy, normal, hard;   // entries of each afterwards
+        int lowest_normal;
+    } cases[] = {
+        {"easy", 5000, 0, 1, 10, 0, 100},     // above every Normal score, none drops
+        {"easy", 50, 1, 2, 10, 0, 100},       // below every one: Easy has room
+        {"hard", 1, 0, 2, 10, 1, 100},
+        {"normal", 100, -1, 2, 10, 1, 100},   // Normal is full: equal to its last is not better
+        {"normal", 150, 9, 2, 10, 1, 150},    // Normal's own last drops
+        {"NORMAL", 160, 9, 2, 10, 1, 160},    // not a word the file holds: counts as Normal
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.difficulty) + " " + std::to_string(c.score));
+        std::string kept_as = c.difficulty == std::string("NORMAL") ? "normal" : c.difficulty;
+        EXPECT_EQ(score_place(t, c.score, kept_as), c.place);
+        EXPECT_EQ(insert_score(&t, entry_on(c.difficulty, "x", c.score)), c.place);
+        EXPECT_EQ(scores_of(t, "easy").entries.size(), size_t(c.easy));
+        EXPECT_EQ(scores_of(t, "normal").entries.size(), size_t(c.normal));
+        EXPECT_EQ(scores_of(t, "hard").entries.size(), size_t(c.hard));
+        EXPECT_EQ(scores_of(t, "normal").entries.back().score, c.lowest_normal);
+    }
+    // Ten of each is a good file; the list stays best first across them all.
+    for (int i = 0; i < 8; i++) insert_score(&t, entry_on("easy", "e", 10 + i));
+    for (int i = 0; i < 9; i++) insert_score(&t, entry_on("hard", "h", 20 + i));
+    ASSERT_EQ(t.entries.size(), 30u);
+    std::string text = scores_text(t), problem;
+    ScoreTable back;
+    ASSERT_EQ(parse_scores(text, &back, &problem), 1) << problem;
+    EXPECT_EQ(scores_text(back), text);
+    EXPECT_TRUE(std::is_sorted(back.entries.begin(), back.entries.end(),
+                               [](const ScoreEntry &a, const ScoreEntry &b) { return a.score > b.score; }));
+    // An eleventh of one difficulty is not.
+    std::string eleven = text + "1 1 0 hard h\n";
+    EXPECT_EQ(parse_scores(eleven, &back, &problem), 0);
+    EXPECT_NE(problem.find("more than ten"), std::string::npos) << problem;
+}
+
 TEST(BestScores, NamesAreSanitised) {
     struct Case {
         const char *raw, *expected;

@@ -2,7 +2,9 @@
 // for the best scores, which land in scores.txt in the player's data folder;
 // and the table as the credits' second page.
 #include "game/best_scores_screen.h"
+#include "game/difficulty.h"
 #include "game/menu.h"
+#include "game/level.h"
 #include "game/player.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
@@ -97,6 +99,36 @@ TEST_F(CampaignEndTest, TheFinalScoreLevelAndDeathsEnterTheTableUnderTheTypedNam
     EXPECT_EQ(after.entries[0].name, "high");
     EXPECT_EQ(after.entries[2].name, "low");
     EXPECT_FALSE(close_requested());
+}
+
+// A campaign finished on Hard enters Hard's table, though Normal's is full
+// of better scores, and none of those is pushed out.
+TEST_F(CampaignEndTest, AScoreEntersTheTableOfTheDifficultyPlayed) {
+    ScoreTable before;
+    for (int i = 1; i <= best_scores_kept; i++) {
+        ScoreEntry e;
+        e.name = "n" + std::to_string(i), e.score = 100000 * i, e.level = 6;
+        insert_score(&before, e);
+    }
+    ASSERT_TRUE(save_scores(before));
+    fixture::start_game(fixture::make_data_dir());
+    the_player->score = 50;
+    the_player->deaths = 4;
+    level_number = last_level;
+    current_difficulty = DIFFICULTY_HARD;
+    int t = type_text(headless::now_ms() + 2000, std::string(longest_score_name, '\b') + "Hardy\r");
+    headless::type_at(t + 2000, ' ');   // leaves the table
+    record_best_score();
+    current_difficulty = DIFFICULTY_NORMAL;
+
+    ScoreTable after;
+    ASSERT_EQ(read_scores(scores_path(), &after), 1);
+    ScoreTable hard = scores_of(after, "hard");
+    ASSERT_EQ(hard.entries.size(), 1u) << scores_text(after);
+    EXPECT_EQ(hard.entries[0].name, "Hardy");
+    EXPECT_EQ(hard.entries[0].score, 50);
+    EXPECT_EQ(hard.entries[0].deaths, 4);
+    EXPECT_EQ(scores_text(scores_of(after, "normal")), scores_text(before));
 }
 
 TEST_F(CampaignEndTest, TheCreditsTurnToTheTableWhichReadsTheScoresFile) {

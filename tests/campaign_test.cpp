@@ -49,6 +49,9 @@ void play_campaign() {
     autopilot::play_turn(campaign);
     headless::press(KEY_ENTER, 1);
     headless::key_at(headless::now_ms() + 100, KEY_ENTER, 0);
+    // The difficulty chooser opens on Normal; Enter takes it.
+    headless::key_at(headless::now_ms() + 300, KEY_ENTER, 1);
+    headless::key_at(headless::now_ms() + 400, KEY_ENTER, 0);
     while (autopilot::virtual_seconds() < campaign_limit_s) autopilot::play_turn(campaign);
     fprintf(stderr, "no end record within %.0f virtual s; on level %d\n", campaign_limit_s, level_number);
     for (const autopilot::LevelRecord &r : campaign.levels) fprintf(stderr, "%s\n", autopilot::describe(r).c_str());

@@ -154,8 +154,12 @@ TEST_F(MenuTest, WThenZeroOrALetterDoesNothing) {
 TEST_F(MenuTest, NewGameStartsLevelOneWithTheSavedScore) {
     the_player->weapon = 4;
     saved_score = 300;
+    int t = headless::now_ms();
     headless::press(KEY_ENTER, 1);
-    headless::key_at(headless::now_ms() + 30, KEY_ENTER, 0);
+    headless::key_at(t + 30, KEY_ENTER, 0);
+    // The difficulty chooser opens on the kept difficulty; Enter takes it.
+    headless::key_at(t + 100, KEY_ENTER, 1);
+    headless::key_at(t + 130, KEY_ENTER, 0);
     frame();
     EXPECT_EQ(level_number, 1);
     EXPECT_EQ(menu_active, 0);

@@ -280,6 +280,9 @@ TEST_F(PadGameTest, TheStickAndDPadMoveTheHighlightAndAConfirmsOnRelease) {
     headless::set_pad(a);
     const int released = headless::now_ms() + 200;
     headless::pad_at(released, plugged());
+    // The difficulty chooser opens on Normal; A takes it.
+    headless::pad_at(released + 100, a);
+    headless::pad_at(released + 200, plugged());
     turn();
     EXPECT_GE(headless::now_ms(), released) << "waited for the release";
     EXPECT_EQ(menu_active, 0);

@@ -2,6 +2,7 @@
 // they recorded, and files that are not good replays are refused with a
 // reason instead of being played.
 #include "game/replay_summary.h"
+#include "game/difficulty.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
 #include "headless/game_start.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
@@ -120,7 +122,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         return b;
     };
     std::vector<uint8_t> huge_count = bytes;
-    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4;
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size();
     huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
     struct Case {
         const char *name;
@@ -135,6 +137,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
         {"oversized event count", huge_count, "more input"},
         {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
+        {"an empty difficulty", with(count_at - 1 - good.difficulty.size(), 0), "difficulty"},
         {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
     };
     for (const Case &c : cases) {
@@ -142,6 +145,112 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(replay::decode(c.bytes.data(), c.bytes.size(), &back, &error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
+}
+
+// A run recorded on Hard says so in its header and plays back on Hard,
+// whatever the player's own difficulty; a file of the format before the
+// difficulty was kept reads as Normal.
+TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
+    std::string path = testing::TempDir() + "hard.rpl";
+    pid_t child = fork();
+    if (child == 0) {
+        autopilot::start_game_in(DATA_DIR, 16,
+                                 {"unit_tests", "-record", path, "-warp", "1", "-difficulty", "hard"});
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    EXPECT_EQ(file.difficulty, "hard");
+
+    // Played back by a player whose own difficulty is Easy.
+    child = fork();
+    if (child == 0) {
+        headless::reset();
+        current_difficulty = DIFFICULTY_EASY;
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+
+    // Format 2: the same header without the difficulty.
+    file.difficulty = "easy";
+    std::vector<uint8_t> bytes = replay::encode(file);
+    size_t at = 4 + 2 + 1 + file.program_version.size() + 1 + 4;
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + 1 + 4);
+    bytes[4] = 2;
+    replay::File old;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
+    EXPECT_EQ(old.difficulty, "normal");
+    EXPECT_EQ(old.seed, file.seed);
+    EXPECT_EQ(old.events, file.events);
+    bytes[4] = 4;
+    EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
+    EXPECT_NE(error.find("format 4"), std::string::npos) << error;
+}
+
+// A recording that starts at the title keeps the chooser's keys: the
+// playback chooses Hard again, and leaves the player's settings alone.
+TEST(Replay, TheChooserPlaysBackFromTheRecordedKeysWithoutSaving) {
+    std::string path = testing::TempDir() + "chooser.rpl";
+    std::string home = testing::TempDir() + "chooser_home";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/recording").c_str(), 1);
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path});
+        for (int i = 0; i < 20; i++) main_loop_turn();
+        int t = headless::now_ms();
+        headless::press(KEY_ENTER, 1);            // New game
+        headless::key_at(t + 50, KEY_ENTER, 0);
+        headless::key_at(t + 200, KEY_DOWN, 1);   // Hard
+        headless::key_at(t + 250, KEY_DOWN, 0);
+        headless::key_at(t + 400, KEY_ENTER, 1);
+        headless::key_at(t + 450, KEY_ENTER, 0);
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(current_difficulty == DIFFICULTY_HARD && level_number == 1 ? end_game() : 9);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "9: the recording did not start level 1 on Hard";
+
+    child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/playback").c_str(), 1);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+    EXPECT_TRUE(std::filesystem::exists(home + "/recording/shooter/settings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/playback/shooter/settings.ini"));
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -268,6 +268,12 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsEveryWaitPromptly) {
              headless::key_at(headless::now_ms() + 20, KEY_ENTER, 0);
              menu_frame();
          }},
+        {"difficulty chooser", 2, [] {
+             menu_selection = ENTRY_NEW_GAME;
+             headless::press(KEY_ENTER, 1);
+             headless::key_at(headless::now_ms() + 20, KEY_ENTER, 0);
+             menu_frame();
+         }},
         {"level select", 1, [] {
              headless::press(KEY_W, 1);
              menu_frame();

@@ -136,7 +136,9 @@ for _ in $(seq 60); do
     sleep 0.5
 done
 on_menu "shots/$program-title.png" || fail "$program: no title menu"
-hold_key Return   # the first entry: a new game, level 1
+hold_key Return   # the first entry: a new game
+sleep 1
+hold_key Return   # the difficulty chooser's Normal, preselected: level 1
 for _ in $(seq 60); do
     screenshot "shots/$program-level1.png"
     ! on_menu "shots/$program-level1.png" && lit "shots/$program-level1.png" && break

@@ -92,23 +92,38 @@ std::string login_name() {
     return name.empty() ? "player" : name;
 }
 
-int score_place(const ScoreTable &t, int score) {
+int score_place(const ScoreTable &t, int score, const std::string &difficulty) {
     int place = 0;
     // Below every entry of the same score: the earlier one stays above.
-    while (place < int(t.entries.size()) && t.entries[place].score >= score) place++;
+    for (const ScoreEntry &e : t.entries)
+        if (e.difficulty == difficulty && e.score >= score) place++;
     return place < best_scores_kept ? place : -1;
 }
 
 int insert_score(ScoreTable *t, const ScoreEntry &e) {
-    int place = score_place(*t, e.score);
-    if (place < 0) return -1;
     ScoreEntry kept = e;
+    if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
+    int place = score_place(*t, kept.score, kept.difficulty);
+    if (place < 0) return -1;
     kept.name = sanitised_name(e.name);
     if (kept.name.empty()) kept.name = "player";
-    if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
-    t->entries.insert(t->entries.begin() + place, kept);
-    if (t->entries.size() > size_t(best_scores_kept)) t->entries.resize(best_scores_kept);
+    size_t at = 0;
+    while (at < t->entries.size() && t->entries[at].score >= kept.score) at++;
+    t->entries.insert(t->entries.begin() + at, kept);
+    int count = 0;
+    for (size_t i = 0; i < t->entries.size(); i++)
+        if (t->entries[i].difficulty == kept.difficulty && ++count > best_scores_kept) {
+            t->entries.erase(t->entries.begin() + i);
+            break;
+        }
     return place;
+}
+
+ScoreTable scores_of(const ScoreTable &t, const std::string &difficulty) {
+    ScoreTable out;
+    for (const ScoreEntry &e : t.entries)
+        if (e.difficulty == difficulty) out.entries.push_back(e);
+    return out;
 }
 
 int parse_scores(const std::string &text, ScoreTable *out, std::string *problem) {
@@ -149,7 +164,9 @@ int parse_scores(const std::string &text, ScoreTable *out, std::string *problem)
             *problem = "line " + std::to_string(line_number) + ": " + *problem;
             break;
         }
-        if (out->entries.size() == size_t(best_scores_kept)) *problem = "it holds more than ten scores";
+        // Scores are never below 0: no place for -1 means ten of that difficulty.
+        if (score_place(*out, -1, e.difficulty) < 0)
+            *problem = "it holds more than ten scores of one difficulty";
         else if (!out->entries.empty() && out->entries.back().score < e.score)
             *problem = "line " + std::to_string(line_number) + " is out of order";
         else out->entries.push_back(e);
@@ -162,7 +179,8 @@ int parse_scores(const std::string &text, ScoreTable *out, std::string *problem)
 
 std::string scores_text(const ScoreTable &t) {
     std::string o = file_heading + std::to_string(file_version) + "\n";
-    o += "# The best scores, best first: score, level reached, deaths, difficulty, name.\n";
+    o += "# The best scores, best first: score, level reached, deaths, difficulty, name.\n"
+         "# Ten are kept for each difficulty.\n";
     for (const ScoreEntry &e : t.entries)
         o += std::to_string(e.score) + " " + std::to_string(e.level) + " " + std::to_string(e.deaths) +
              " " + e.difficulty + " " + e.name + "\n";

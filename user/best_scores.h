@@ -1,6 +1,7 @@
-// The best scores: a top-ten table kept in scores.txt in the player's data
-// folder, a small versioned text file written whole. Plain data and free
-// functions; the screens that show it are the game's.
+// The best scores: a top-ten table for each difficulty, all kept in one
+// scores.txt in the player's data folder, a small versioned text file written
+// whole. Plain data and free functions; the screens that show it are the
+// game's.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ struct ScoreEntry {
     std::string difficulty = "normal";   // lower-case letters, so that tables can split by it
 };
 
-// Best first; among equal scores, the one entered first stays above.
+// Every difficulty's entries in one list, best first; among equal scores,
+// the one entered first stays above. At most ten entries of each difficulty.
 struct ScoreTable {
     std::vector<ScoreEntry> entries;
 };
@@ -30,13 +32,19 @@ std::string sanitised_name(const std::string &raw);
 // "player" when neither gives one.
 std::string login_name();
 
-// The place (0 = best) an entry of `score` would take, or -1 when the table
-// is full and the score is no better than its last.
-int score_place(const ScoreTable &t, int score);
+// The place (0 = best) an entry of `score` would take in the table of
+// `difficulty`, or -1 when that table is full and the score is no better
+// than its last.
+int score_place(const ScoreTable &t, int score, const std::string &difficulty = "normal");
 
-// Inserts `e` (its name sanitised) at its place; the eleventh entry drops
-// off the end. Returns the place, or -1 when it does not qualify.
+// Inserts `e` (its name sanitised; a difficulty that is not a lower-case word
+// counts as "normal") at its place; the eleventh entry of its difficulty
+// drops off. Returns the place in its difficulty's table, or -1 when it does
+// not qualify.
 int insert_score(ScoreTable *t, const ScoreEntry &e);
+
+// The entries of one difficulty, best first.
+ScoreTable scores_of(const ScoreTable &t, const std::string &difficulty);
 
 // Reads the file's text. Returns 1 with the table when it is one this game
 // writes; 0 (the table empty, the first problem in `problem`) when it is

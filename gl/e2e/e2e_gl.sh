@@ -116,6 +116,8 @@ new_game_runs_level1)
     start "$shooter_gl"
     wait_for_picture menu.png
     hold_key Return
+    sleep 1
+    hold_key Return   # the difficulty chooser: Normal, preselected
     # The level screen, its backdrop and the fade take a few seconds, more
     # on a busy machine: wait until the screen is neither the menu nor black.
     for _ in $(seq 60); do

@@ -193,6 +193,36 @@ options_rebound_fire)
     quit_with_x
     "$audio_level" space.raw || fail "Space does not fire after rebinding on the Options screen"
     ;;
+difficulty_choice)
+    # New game asks for the difficulty: Down to Hard, Enter; the choice is
+    # kept in settings.ini for the next game, which the chooser preselects.
+    start_shooter
+    stays_up_then_quits 3
+    hold_key Return                  # New game, the first entry
+    sleep 1.5
+    screenshot "$out_dir/difficulty_normal.png"
+    options_keys Down
+    screenshot "$out_dir/difficulty_hard.png"
+    d=$(difference "$out_dir/difficulty_normal.png" "$out_dir/difficulty_hard.png")
+    awk -v d="$d" 'BEGIN { exit !(d > 0.001) }' || fail "Down did not move the chooser's highlight"
+    options_keys Return
+    sleep 6   # the level's title card takes no keys
+    quit_with_x
+    grep -qx 'difficulty = hard' "$XDG_CONFIG_HOME/shooter/settings.ini" ||
+        { cat "$XDG_CONFIG_HOME/shooter/settings.ini" >&2; fail "difficulty = hard was not saved"; }
+    # The next start preselects Hard: Escape leaves the chooser as it was.
+    start_shooter
+    stays_up_then_quits 3
+    hold_key Return
+    sleep 1.5
+    screenshot "$out_dir/difficulty_kept.png"
+    options_keys Escape
+    sleep 1
+    quit_with_x
+    d=$(difference "$out_dir/difficulty_kept.png" "$out_dir/difficulty_hard.png")
+    awk -v d="$d" 'BEGIN { exit !(d < 0.02) }' || fail "the next start does not preselect Hard ($d)"
+    echo "the chooser: $out_dir/difficulty_normal.png, $out_dir/difficulty_hard.png"
+    ;;
 menu_session)
     # A player's walk: the title, a new game, back to the menu, resume, quit.
     snap() { screenshot "$out_dir/$1.png"; }
@@ -241,7 +271,10 @@ menu_session)
     select_entry 1
     cp "$out_dir/menu_now.png" "$out_dir/session_resume_highlighted.png"
     select_entry 0
-    hold_key Return                  # new game: level 1
+    hold_key Return                  # new game: the difficulty chooser
+    sleep 1
+    snap session_difficulty
+    hold_key Return                  # Normal, preselected: level 1
     wait_for_screen level session_level1
     xdotool keydown Right keydown ctrl
     sleep 1.5

@@ -117,6 +117,9 @@ bool play_campaign(autopilot::Run &run, int campaign) {
     double start = autopilot::virtual_seconds();
     size_t first_record = run.levels.size();
     tap(KEY_ENTER);   // the menu shows New game
+    // The difficulty chooser opens on the kept Normal; Enter takes it.
+    headless::key_at(headless::now_ms() + 300, KEY_ENTER, 1);
+    headless::key_at(headless::now_ms() + 400, KEY_ENTER, 0);
     while (run.levels.size() == first_record || !end_record_next()) {
         if (autopilot::virtual_seconds() - start > campaign_limit_s) {
             fprintf(stderr, "campaign %d: no end within %.0f virtual s; on level %d\n", campaign,
