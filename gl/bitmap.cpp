@@ -5,6 +5,7 @@
 
 #include "formats/bmp_writer.h"
 #include "gl/draw.h"
+#include "gl/present.h"
 #include "gl/window.h"
 
 #include <GL/gl.h>
@@ -128,17 +129,14 @@ Bitmap *load_bmp(const char *name, void *palette) {
     return memory_bitmap::load_bmp<formats>(name, palette, gl::display_window.depth);
 }
 
-// The display is read back from the corner of the back buffer where the
-// frame is drawn; GL's rows run bottom-up, so row y of the picture is GL's
+// The display is read back from the frame being drawn, whatever the
+// window's size; GL's rows run bottom-up, so row y of the picture is GL's
 // row h - 1 - y. Memory bitmaps are not saved in this build.
 int save_bmp(const char *name, Bitmap *bmp, void *) {
     if (!bmp || !gl::is_display(bmp) || bmp->w <= 0 || bmp->h <= 0) return -1;
     const int w = bmp->w, h = bmp->h;
     std::vector<unsigned char> pixels(size_t(w) * 3 * size_t(h));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
-    if (glGetError() != GL_NO_ERROR) return -1;
+    if (!gl::read_frame(0, 0, w, h, GL_BGR, pixels.data())) return -1;
     return bmp::write_24(name, w, h,
                          [&](int y) { return &pixels[size_t(h - 1 - y) * size_t(w) * 3]; });
 }

@@ -1,6 +1,6 @@
 // What the OpenGL layer needs from the system: a window (full screen over
 // the desktop or a resizable one) with an OpenGL 1.x context, its events, a
-// millisecond clock and sleep, an audio output that pulls its samples from a
+// millisecond clock and sleep, OpenGL entry points beyond 1.1, an audio output that pulls its samples from a
 // callback, and a message box. platform_sdl.cpp provides it on SDL2; the
 // tests link a scripted stand-in.
 #pragma once
@@ -18,6 +18,10 @@ namespace platform {
 int open_window(int w, int h, int colour_bits, const char *title, int fullscreen);
 void close_window();
 void swap_buffers();
+// The address of the OpenGL entry point `name` of the current context, for
+// calls beyond OpenGL 1.1; null when the system has none by that name (a
+// name found does not prove the context supports it).
+void *gl_proc(const char *name);
 // Switches the open window between the desktop-sized full screen and a
 // w x h window; the mouse pointer shows only in the window.
 void set_fullscreen(int fullscreen, int w, int h);

@@ -220,6 +220,8 @@ void swap_buffers() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+void *gl_proc(const char *name) { return context ? SDL_GL_GetProcAddress(name) : nullptr; }
+
 void set_fullscreen(int fullscreen, int w, int h) {
     if (!window) return;
     if (fullscreen) {

@@ -1,6 +1,6 @@
-// The scaled presentation of the frame. The game draws at 640 x 480 in the
-// back buffer's corner, so every picture keeps its exact pixels; only the
-// finished frame is scaled, once, as one textured quad.
+// The scaled presentation of the frame. The game draws at 640 x 480, so
+// every picture keeps its exact pixels; only the finished frame is scaled,
+// once, as one textured quad.
 #include "gl/present.h"
 
 #include "gl/bitmap.h"
@@ -8,8 +8,12 @@
 #include "gl/window.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace gl {
 
@@ -18,17 +22,93 @@ namespace {
 GLuint frame_texture = 0;
 int tex_w = 0, tex_h = 0;
 
-void make_texture() {
+// The framebuffer object the game draws into; 0 when it draws in the back
+// buffer's corner.
+GLuint frame_object = 0;
+int frame_object_allowed = 1;
+
+// Entry points of framebuffer objects: GL 3.0's, or those of the ARB or EXT
+// extension (the same calls and the same enum values).
+struct FrameObjectCalls {
+    PFNGLGENFRAMEBUFFERSPROC gen;
+    PFNGLDELETEFRAMEBUFFERSPROC remove;
+    PFNGLBINDFRAMEBUFFERPROC bind;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC attach;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
+};
+FrameObjectCalls calls;
+
+// "M.m..." of GL_VERSION as M * 10 + m; 0 without a context.
+int gl_version() {
+    const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    if (!v) return 0;
+    const int major = atoi(v);
+    const char *dot = strchr(v, '.');
+    return major * 10 + (dot ? atoi(dot + 1) % 10 : 0);
+}
+
+// Whether `name` is one of the space-separated names of GL_EXTENSIONS.
+int has_extension(const char *name) {
+    const char *all = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    if (!all) return 0;
+    const std::string list = std::string(" ") + all + " ";
+    return list.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+// Loads the calls with the names' `suffix`; 0 when one is missing.
+int load_calls(const char *suffix) {
+    auto get = [&](const char *name) { return platform::gl_proc((std::string(name) + suffix).c_str()); };
+    calls.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+    calls.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+    calls.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+    calls.attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
+    calls.status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
+    return calls.gen && calls.remove && calls.bind && calls.attach && calls.status;
+}
+
+// A name found is no proof of support (GLX hands out entry points for any
+// name), so the version or the extension decides first.
+int load_frame_object_calls() {
+    if (gl_version() >= 30 || has_extension("GL_ARB_framebuffer_object")) return load_calls("");
+    if (has_extension("GL_EXT_framebuffer_object")) return load_calls("EXT");
+    return 0;
+}
+
+// The frame's texture: exactly the frame's size when `exact` and the
+// context allows any size, else powers of two with the frame in a corner.
+void make_texture(int exact) {
     if (frame_texture) return;
-    tex_w = texture_size(display_window.w);
-    tex_h = texture_size(display_window.h);
+    if (gl_version() < 20 && !has_extension("GL_ARB_texture_non_power_of_two")) exact = 0;
+    const int W = display_window.w, H = display_window.h;
+    tex_w = exact ? W : texture_size(W);
+    tex_h = exact ? H : texture_size(H);
     glGenTextures(1, &frame_texture);
     glBindTexture(GL_TEXTURE_2D, frame_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // Smooth scaling blends the frame's edge pixels with themselves, not
+    // with the opposite edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex_w, tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
+// A framebuffer object drawing into the frame's texture, bound; none (and
+// the back buffer bound) when the context cannot make a complete one.
+void make_frame_object() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    calls.gen(1, &frame_object);
+    calls.bind(GL_FRAMEBUFFER, frame_object);
+    calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_texture, 0);
+    if (calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR) return;
+    calls.bind(GL_FRAMEBUFFER, 0);
+    calls.remove(1, &frame_object);
+    frame_object = 0;
+}
+
 // The kept frame over the current viewport, which the 640 x 480 projection
-// fills. The copy's rows run bottom-up.
+// fills. The texture's rows run bottom-up.
 void draw_frame_quad(double brightness, int smooth) {
     const int W = display_window.w, H = display_window.h;
     glEnable(GL_TEXTURE_2D);
@@ -47,6 +127,23 @@ void draw_frame_quad(double brightness, int smooth) {
     glTexCoord2d(u, 0), glVertex2i(W, H);
     glTexCoord2d(0, 0), glVertex2i(0, H);
     glEnd();
+}
+
+// Clears the bars around r in a ww x wh window (GL's rows bottom-up): the
+// quad covers the rest, so no pixel is written twice.
+void clear_around(const Rect &r, int ww, int wh) {
+    const int bottom = wh - r.y - r.h;
+    const Rect bars[4] = {{0, 0, r.x, wh},
+                          {r.x + r.w, 0, ww - r.x - r.w, wh},
+                          {r.x, 0, r.w, bottom},
+                          {r.x, bottom + r.h, r.w, wh - bottom - r.h}};
+    glEnable(GL_SCISSOR_TEST);
+    for (const Rect &b : bars) {
+        if (b.w <= 0 || b.h <= 0) continue;
+        glScissor(b.x, b.y, b.w, b.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -74,39 +171,93 @@ double fade_brightness(double elapsed, double duration) {
     return std::clamp(1 - elapsed / duration, 0.0, 1.0);
 }
 
+void prepare_frame() {
+    // A new context holds none of the old one's objects.
+    frame_texture = 0;
+    frame_object = 0;
+    const int use_object = frame_object_allowed && load_frame_object_calls();
+    make_texture(use_object);
+    if (use_object) make_frame_object();
+    glViewport(0, 0, display_window.w, display_window.h);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void allow_frame_object(int allowed) { frame_object_allowed = allowed; }
+
+int frame_object_in_use() { return frame_object != 0; }
+
 void show_kept_frame(double brightness, int restore_corner) {
     const int W = display_window.w, H = display_window.h;
     // Nothing to show before the display opens.
     if (W <= 0 || H <= 0) return;
-    make_texture();
+    make_texture(0);
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);
     int ww = 0, wh = 0;
     platform::drawable_size(&ww, &wh);
     if (ww <= 0 || wh <= 0) ww = W, wh = H;
     const Rect r = letterbox(ww, wh, W, H, engine::display_settings.scale);
-    glViewport(0, 0, ww, wh);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clear_around(r, ww, wh);
     glViewport(r.x, wh - r.y - r.h, r.w, r.h);
     const int scaled = r.w != W || r.h != H;
     draw_frame_quad(brightness, scaled && engine::display_settings.smooth);
     platform::swap_buffers();
-    // Back to the corner the game draws in. What a swap leaves in the back
-    // buffer is undefined: the game may draw on the frame it just showed.
     glViewport(0, 0, W, H);
-    if (restore_corner) draw_frame_quad(1, 0);
+    // The game draws on in its framebuffer object, which still holds the
+    // frame; or in the back buffer's corner, which a swap leaves undefined
+    // while the game may draw on the frame it just showed.
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, frame_object);
+    else if (restore_corner) draw_frame_quad(1, 0);
 }
 
 void present_scaled() {
     if (display_window.w <= 0 || display_window.h <= 0) return;
-    make_texture();
-    glBindTexture(GL_TEXTURE_2D, frame_texture);
-    glReadBuffer(GL_BACK);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, display_window.w, display_window.h);
+    make_texture(0);
+    if (!frame_object) {
+        glBindTexture(GL_TEXTURE_2D, frame_texture);
+        glReadBuffer(GL_BACK);
+        const int W = display_window.w, H = display_window.h;
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, W, H);
+        // The last column, row and corner once more beside the frame:
+        // smooth scaling blends the edges with them, not with what lies
+        // there.
+        if (tex_w > W) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, W, 0, W - 1, 0, 1, H);
+        if (tex_h > H) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, H, 0, H - 1, W, 1);
+        if (tex_w > W && tex_h > H) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, W, H, W - 1, H - 1, 1, 1);
+    }
     show_kept_frame(1, 1);
 }
 
 void drop_kept_frame() {
+    if (frame_object) {
+        calls.bind(GL_FRAMEBUFFER, 0);
+        calls.remove(1, &frame_object);
+    }
+    frame_object = 0;
     if (frame_texture) glDeleteTextures(1, &frame_texture);
     frame_texture = 0;
+}
+
+int read_frame(int x, int y, int w, int h, unsigned format, void *out) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // A framebuffer object reads from its one attachment.
+    if (!frame_object) glReadBuffer(GL_BACK);
+    glReadPixels(x, y, w, h, format, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
+int read_shown(int x, int y, int w, int h, unsigned format, void *out) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(x, y, w, h, format, GL_UNSIGNED_BYTE, out);
+    glReadBuffer(GL_BACK);
+    const int ok = glGetError() == GL_NO_ERROR;
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, frame_object);
+    return ok;
 }
 
 }  // namespace gl

@@ -101,6 +101,7 @@ int create_display_window(int w, int h, int depth) {
     platform::set_swap_pacing(settings.capped && !settings.frame_rate);
     set_projection(w, h);
     glClearColor(0, 0, 0, 0.5f);
+    prepare_frame();
     return 1;
 }
 

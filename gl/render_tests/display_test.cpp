@@ -51,13 +51,16 @@ Rgb shown_at(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-// Each test opens the display afresh as the settings ask.
-void reopen(DisplaySettings settings) {
+// Each test opens the display afresh as the settings ask, drawing into a
+// framebuffer object unless `in_back_buffer`.
+void reopen(DisplaySettings settings, int in_back_buffer = 0) {
     setenv("SHOOTER_NO_MESSAGE_BOX", "1", 1);
     gl::drop_kept_frame();
     platform::close_window();
     display_settings = settings;
+    gl::allow_frame_object(!in_back_buffer);
     open_display(640, 480);
+    ASSERT_EQ(gl::frame_object_in_use(), !in_back_buffer);
     // Let the window system settle the window's size.
     for (int i = 0; i < 20; i++) {
         pump_messages();
@@ -157,4 +160,87 @@ TEST(GlDisplay, FadingOutDarkensTheScaledPicture) {
     take_screen();
     EXPECT_EQ(shown_at(960, 540), (Rgb{0, 0, 0}));
     EXPECT_EQ(shown_at(240, 0), (Rgb{0, 0, 0}));
+}
+
+// Drawing into a framebuffer object or into the back buffer's corner, the
+// player sees the same picture, bars and smoothed edges included.
+TEST(GlDisplay, BothWaysOfDrawingShowTheSamePicture) {
+    const struct {
+        const char *name;
+        DisplaySettings settings;
+    } cases[] = {{"full screen", {0, 0, 1, 0, 0}},
+                 {"scale 2", {0, 2, 1, 0, 0}},
+                 {"smooth", {0, 0, 1, 1, 0}},
+                 {"window", {1, 0, 1, 0, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen(c.settings, 0);
+        show_marked_frame();
+        const std::vector<unsigned char> from_object = screen_rgb;
+        reopen(c.settings, 1);
+        show_marked_frame();
+        ASSERT_EQ(from_object.size(), screen_rgb.size());
+        int differing = 0, first = -1, last = -1;
+        for (size_t i = 0; i < screen_rgb.size(); i++)
+            if (from_object[i] != screen_rgb[i]) {
+                differing++;
+                if (first < 0) first = int(i / 3);
+                last = int(i / 3);
+            }
+        EXPECT_EQ(differing, 0) << "first at (" << first % screen_w << ", " << first / screen_w << ")"
+                                << ", last at (" << last % screen_w << ", " << last / screen_w << ")";
+    }
+}
+
+// The frame's 640 x 480 pixels read back as a picture: each mark where it
+// was drawn.
+void expect_marked_picture(const char *path) {
+    Bitmap *shot = load_bmp(path, nullptr);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 480);
+    const struct {
+        int x, y, r, g, b;
+    } expected[] = {{0, 0, 255, 0, 0}, {639, 479, 0, 255, 0}, {100, 50, 0, 0, 255},
+                    {320, 240, 64, 64, 64}, {639, 0, 64, 64, 64}, {0, 479, 64, 64, 64}};
+    for (const auto &e : expected)
+        EXPECT_EQ(getpixel(shot, e.x, e.y), makecol(e.r, e.g, e.b)) << e.x << ", " << e.y;
+    destroy_bitmap(shot);
+}
+
+// A screenshot after the window changed (resized, or switched to full
+// screen and back) still holds the whole frame at 640 x 480, however it is
+// drawn.
+TEST(GlDisplay, AScreenshotAfterTheWindowChangedIsTheWholeFrame) {
+    const struct {
+        const char *name;
+        void (*change)();
+    } changes[] = {{"resized", [] { platform::set_fullscreen(0, 1000, 700); }},
+                   {"full screen", [] {
+                        display_settings.windowed = 0;
+                        apply_display_mode();
+                    }},
+                   {"full screen and back", [] {
+                        display_settings.windowed = 0;
+                        apply_display_mode();
+                        idle(50);
+                        display_settings.windowed = 1;
+                        apply_display_mode();
+                    }}};
+    char path[] = "/tmp/gl_display_shot_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (int in_back_buffer = 0; in_back_buffer < 2; in_back_buffer++)
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (in_back_buffer ? " in the back buffer" : ""));
+            reopen({1, 0, 1, 0, 0}, in_back_buffer);
+            show_marked_frame();
+            c.change();
+            // The waits show the kept frame again in the changed window.
+            for (int i = 0; i < 10; i++) idle(10);
+            ASSERT_EQ(save_bmp(path, screen, nullptr), 0);
+            expect_marked_picture(path);
+        }
+    unlink(path);
 }

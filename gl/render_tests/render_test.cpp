@@ -1,10 +1,12 @@
 // OpenGL drawing of shooter-gl read back from a real window under Xvfb with
-// Mesa: opaque copies (narrow textures included), masked sprites, rotated
+// Mesa, into a framebuffer object or (GL_RENDER_BACK_BUFFER=1) the back
+// buffer: opaque copies (narrow textures included), masked sprites, rotated
 // sprites, additive glyphs and particles, the flash, the health bar and
 // the fade to black.
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
+#include "gl/present.h"
 #include "gl/render_tests/rgb.h"
 #include "gl/window.h"
 #include "render/font.h"
@@ -18,21 +20,27 @@
 
 namespace {
 
-// The back buffer's pixel at (x, y), y counted from the top.
+// The pixel at (x, y), y counted from the top, of the frame being drawn
+// (GL_BACK) or of what the window shows (GL_FRONT).
 Rgb pixel_at(int x, int y, GLenum buffer = GL_BACK) {
     unsigned char p[4] = {0, 0, 0, 0};
-    glReadBuffer(buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, screen->h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    glReadBuffer(GL_BACK);
+    const int gl_y = screen->h - 1 - y;
+    if (buffer == GL_FRONT) gl::read_shown(x, gl_y, 1, 1, GL_RGBA, p);
+    else gl::read_frame(x, gl_y, 1, 1, GL_RGBA, p);
     return {p[0], p[1], p[2]};
 }
 
 class GlRender : public ::testing::Test {
 protected:
+    // GL_RENDER_BACK_BUFFER=1 draws in the back buffer's corner, as where
+    // the context has no framebuffer objects.
     static void SetUpTestSuite() {
         setenv("SHOOTER_NO_MESSAGE_BOX", "1", 1);
+        const char *back_buffer = getenv("GL_RENDER_BACK_BUFFER");
+        const int in_back_buffer = back_buffer && *back_buffer == '1';
+        gl::allow_frame_object(!in_back_buffer);
         open_display(640, 480);
+        ASSERT_EQ(gl::frame_object_in_use(), !in_back_buffer);
     }
     void SetUp() override {
         glClearColor(0, 0, 0, 0.5f);

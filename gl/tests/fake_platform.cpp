@@ -67,6 +67,9 @@ void close_window() {
 
 void swap_buffers() {}
 
+// No OpenGL beyond 1.1: the frame is drawn in the back buffer's corner.
+void *gl_proc(const char *) { return nullptr; }
+
 void read_pad(engine::PadReading *reading) { *reading = engine::PadReading{}; }
 
 int poll_event(Event *event) {
