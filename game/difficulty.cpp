@@ -7,7 +7,7 @@ difficulty_level current_difficulty = DIFFICULTY_NORMAL;
 namespace {
 
 // Normal is the game as it has always played: every value 1.
-const difficulty_values table[DIFFICULTY_COUNT] = {
+difficulty_values table[DIFFICULTY_COUNT] = {
     //  damage  fire speed  fire interval  boss health  pick-ups
     {0.5, 0.85, 1.4, 0.75, 1.3},  // easy
     {1.0, 1.0, 1.0, 1.0, 1.0},    // normal
@@ -25,6 +25,10 @@ const difficulty_values &difficulty() { return difficulty_of(current_difficulty)
 
 const difficulty_values &difficulty_of(difficulty_level level) {
     return table[valid(level) ? level : DIFFICULTY_NORMAL];
+}
+
+void set_difficulty_values(difficulty_level level, const difficulty_values &values) {
+    if (valid(level)) table[level] = values;
 }
 
 const char *difficulty_name(difficulty_level level) {
