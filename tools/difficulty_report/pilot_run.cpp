@@ -73,10 +73,12 @@ level_result result_of(const autopilot::LevelRecord &r, const std::vector<double
 }  // namespace
 
 std::vector<level_result> play_run(const run_settings &settings) {
-    srand(settings.seed);
     autopilot::set_lookahead(settings.lookahead);
     autopilot::set_reaction(settings.reaction);
     autopilot::start_game_in(settings.data_dir, settings.frame_ms);
+    // After the start-up, which seeds the generator as the headless binding
+    // always does (1).
+    srand(settings.seed);
     autopilot::Run run;
     autopilot::warp_to_level(run, settings.from);
     std::vector<std::vector<double>> deaths(settings.to + 1);

@@ -160,7 +160,7 @@ int print_table(const run_settings &base, const std::vector<table_case> &cases, 
                cases[last].difficulty == cases[first].difficulty)
             last++;
         int most_deaths = 0, not_done = 0;
-        double slowest = 0;
+        double slowest = -1;
         for (int level = base.from; level <= base.to; level++) {
             std::vector<std::string> deaths, damage, done;
             std::vector<const level_result *> found;
