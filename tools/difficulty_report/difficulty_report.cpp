@@ -17,6 +17,7 @@
 // the game's table: damage taken, fire speed, fire interval, boss health,
 // pick-up chance.
 #include "game/difficulty.h"
+#include "headless/autopilot.h"
 #include "pilot_run.h"
 #include "report_table.h"
 
@@ -55,7 +56,7 @@ void print_run(const std::vector<level_result> &results, double minutes) {
 int main(int argc, char **argv) {
     run_settings settings;
     settings.data_dir = DATA_DIR;
-    const pilot_profile *pilot = find_pilot("skilled");
+    const autopilot::Pilot *pilot = autopilot::find_pilot("skilled");
     int pilot_named = 0, difficulty_named = 0, table = 0, seeds = 3, jobs = 2;
     double lookahead = -1, reaction = -1;
     const char *values = nullptr;
@@ -78,7 +79,7 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--seeds")) seeds = atoi(value());
         else if (!strcmp(argv[i], "--jobs")) jobs = atoi(value());
         else if (!strcmp(argv[i], "--pilot")) {
-            pilot = find_pilot(value());
+            pilot = autopilot::find_pilot(value());
             if (!pilot) usage();
             pilot_named = 1;
         } else if (!strcmp(argv[i], "--difficulty")) {
@@ -101,11 +102,11 @@ int main(int argc, char **argv) {
 
     if (table) {
         std::vector<table_case> cases;
-        for (int p = 0; p < pilot_profile_count; p++) {
-            if (pilot_named && &pilot_profiles[p] != pilot) continue;
+        for (int p = 0; p < autopilot::pilot_count; p++) {
+            if (pilot_named && &autopilot::pilots[p] != pilot) continue;
             for (int d = 0; d < DIFFICULTY_COUNT; d++) {
                 if (difficulty_named && d != level) continue;
-                for (int s = 1; s <= seeds; s++) cases.push_back({&pilot_profiles[p], difficulty_level(d), unsigned(s)});
+                for (int s = 1; s <= seeds; s++) cases.push_back({&autopilot::pilots[p], difficulty_level(d), unsigned(s)});
             }
         }
         return print_table(settings, cases, jobs);

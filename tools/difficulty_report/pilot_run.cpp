@@ -10,23 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-// casual and skilled are the two pilots the campaign was first measured
-// with; expert sees further and answers at once, as a practised player who
-// knows the waves does, and should find Hard a fair fight.
-const pilot_profile pilot_profiles[] = {
-    {"casual", 0.2, 0.3},
-    {"skilled", 0.3, 0.15},
-    {"expert", 0.5, 0.08},
-};
-const int pilot_profile_count = sizeof pilot_profiles / sizeof pilot_profiles[0];
-
-const pilot_profile *find_pilot(const char *name) {
-    for (int i = 0; i < pilot_profile_count; i++)
-        if (!strcmp(pilot_profiles[i].name, name)) return &pilot_profiles[i];
-    return nullptr;
-}
 
 std::string clock_text(double s) {
     if (s < 0) return "-";

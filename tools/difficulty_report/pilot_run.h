@@ -1,22 +1,9 @@
-// One run of the campaign's levels by a mortal autopilot: the named pilots,
-// and what each level of a run came to.
+// One run of the campaign's levels by a mortal autopilot, and what each
+// level of it came to.
 #pragma once
 
 #include <string>
 #include <vector>
-
-// A pilot stands for a kind of player: how far ahead it sees threats and
-// how long it holds each stick choice before it chooses again.
-struct pilot_profile {
-    const char *name;
-    double lookahead;   // seconds
-    double reaction;    // seconds
-};
-
-extern const pilot_profile pilot_profiles[];
-extern const int pilot_profile_count;
-// The profile called `name`, or nullptr.
-const pilot_profile *find_pilot(const char *name);
 
 struct level_result {
     int level = 0;

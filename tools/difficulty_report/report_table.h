@@ -3,12 +3,13 @@
 #pragma once
 
 #include "game/difficulty.h"
+#include "headless/autopilot.h"
 #include "pilot_run.h"
 
 #include <vector>
 
 struct table_case {
-    const pilot_profile *pilot;
+    const autopilot::Pilot *pilot;
     difficulty_level difficulty;
     unsigned seed;
 };
