@@ -4,6 +4,7 @@
 
 #include "core/resources.h"
 #include "core/world.h"
+#include "game/difficulty.h"
 #include "game/item.h"
 #include "game/level.h"
 #include "game/message.h"
@@ -13,6 +14,7 @@ boss_type::boss_type(Bitmap *picture, double period, void (*explode)(double x, d
     : wander_period(period), explosion(explode) {
     x = view_width + 0.5;
     y = 1.0;
+    max_health *= difficulty().boss_health;
     health = max_health;
     sprite = picture;
 }

@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss_bar.h"
+#include "game/difficulty.h"
 #include "game/enemy.h"
 #include "game/message.h"
 
@@ -38,9 +39,11 @@ void burst_fire(boss1_type *b) {
         shot_look look = {103, {255, 0, 0}, {255, 0, 255}, 0.025, 0, bmp_particle[0]};
         if (!b->upper_pod) launch_aimed_shot(b, b->x, b->y, (1 + frand() * 0.5) * M_PI, 0.75, look);
         if (!b->lower_pod) launch_aimed_shot(b, b->x, b->y, (1 - frand() * 0.5) * M_PI, 0.75, look);
-        b->burst_start = now + 0.05;
+        b->burst_start = now + 0.05 * difficulty().fire_interval;
     } else if (b->burst_end < now) {
-        b->burst_start = b->burst_end + 1 + frand();
+        // Scaled term by term so that Normal adds in the same order as ever.
+        double scale = difficulty().fire_interval;
+        b->burst_start = b->burst_end + 1 * scale + frand() * scale;
         b->burst_end = b->burst_start + 1.5;
     }
 }
@@ -61,7 +64,8 @@ void beam_cycle(boss1_type *b) {
         if (b->upper_pod) make_beam(b, 25.0, 1.0, dx, -pod_offset, bmp_particle[2], beam_box);
         if (b->lower_pod) make_beam(b, 25.0, 1.0, dx, pod_offset, bmp_particle[2], beam_box);
         b->warned = 0;
-        b->beam_time = now + 6 + frand();
+        double scale = difficulty().fire_interval;
+        b->beam_time = now + 6 * scale + frand() * scale;
     }
     if (b->glow_end <= now) {
         stop_sample(snd_wind);
@@ -101,7 +105,7 @@ void boss1_type::update() {
         double p = pod_half_width(bmp_boss[1]);
         if (upper_pod) pod_spread(this, x - p, y - pod_offset);
         if (lower_pod) pod_spread(this, x - p, y + pod_offset);
-        spread_time = now + 2;
+        spread_time = now + 2 * difficulty().fire_interval;
     }
     if (!upper_pod || !lower_pod) burst_fire(this);
 

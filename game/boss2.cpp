@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss_bar.h"
+#include "game/difficulty.h"
 #include "game/enemy.h"
 #include "game/message.h"
 
@@ -65,7 +66,7 @@ void fan_volley(boss2_type *b) {
     shot_look look = {103, {255, 0, 0}, {255, 0, 255}, 0.025, 0, bmp_particle[0]};
     for (int i = 0; i < 4; i++)
         launch_aimed_shot(b, b->x, b->y, 2.748893571891069 + i * M_PI / 16, 0.75, look);
-    b->fan_time = now + 0.2;
+    b->fan_time = now + 0.2 * difficulty().fire_interval;
 }
 
 }  // namespace

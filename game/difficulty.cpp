@@ -6,12 +6,16 @@ difficulty_level current_difficulty = DIFFICULTY_NORMAL;
 
 namespace {
 
-// Normal is the game as it has always played: every value 1.
-const difficulty_values table[DIFFICULTY_COUNT] = {
+// Normal is the game as it has always played: every value 1. Easy and Hard
+// were chosen with tools/difficulty_report's table (bench/difficulty_table.sh):
+// on Easy the casual pilot finishes every level with at most 3 deaths, each
+// within 7 minutes; on Hard the skilled pilot still finishes every level but
+// dies somewhere in levels 3-5.
+difficulty_values table[DIFFICULTY_COUNT] = {
     //  damage  fire speed  fire interval  boss health  pick-ups
-    {0.5, 0.85, 1.4, 0.75, 1.3},  // easy
-    {1.0, 1.0, 1.0, 1.0, 1.0},    // normal
-    {1.5, 1.15, 0.75, 1.25, 0.8}, // hard
+    {0.25, 0.7, 1.8, 0.6, 2.0},     // easy
+    {1.0, 1.0, 1.0, 1.0, 1.0},      // normal
+    {1.1, 1.05, 0.9, 1.1, 0.9},     // hard
 };
 
 const char *const names[DIFFICULTY_COUNT] = {"easy", "normal", "hard"};
@@ -25,6 +29,10 @@ const difficulty_values &difficulty() { return difficulty_of(current_difficulty)
 
 const difficulty_values &difficulty_of(difficulty_level level) {
     return table[valid(level) ? level : DIFFICULTY_NORMAL];
+}
+
+void set_difficulty_values(difficulty_level level, const difficulty_values &values) {
+    if (valid(level)) table[level] = values;
 }
 
 const char *difficulty_name(difficulty_level level) {

@@ -20,6 +20,9 @@ extern difficulty_level current_difficulty;
 // The values of the game in play.
 const difficulty_values &difficulty();
 const difficulty_values &difficulty_of(difficulty_level level);
+// Puts `values` in the table for `level` for the rest of the run: for tools
+// that try values before they are written into the table.
+void set_difficulty_values(difficulty_level level, const difficulty_values &values);
 
 // "easy", "normal", "hard": the word kept in settings.ini, replays and the
 // best scores.

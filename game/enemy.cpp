@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
 #include "game/boss.h"
+#include "game/difficulty.h"
 #include "game/item.h"
 #include "game/message.h"
 #include "game/player.h"
@@ -79,7 +80,7 @@ enemy_type *make_enemy(int kind, double y, int pattern) {
         // not make firing sounds without shots.
         e->armed = 0;
     }
-    if (kind == kind_beamer) e->next_shot = now + 1.8;
+    if (kind == kind_beamer) e->next_shot = now + 1.8 * difficulty().fire_interval;
     if (kind == kind_vertical_gunner) {
         e->smooth = 0;
         if (e->base_y < 1.0) e->angle = 0.5;   // faces the other way in the upper half

@@ -6,6 +6,7 @@
 #include "core/world.h"
 #include "effects/sound_cues.h"
 #include "game/boss.h"
+#include "game/difficulty.h"
 #include "game/player.h"
 #include "game/shell.h"
 #include "game/shot.h"
@@ -127,8 +128,8 @@ double cooldown(enemy_type *e) {
 ion_fire *launch_hostile_shot(object_type *owner, double x, double y, double vx, double vy,
                               const shot_look &look) {
     ion_fire *shot = new_shot(owner, x, y);
-    shot->vx = vx;
-    shot->vy = vy;
+    shot->vx = vx * difficulty().fire_speed;
+    shot->vy = vy * difficulty().fire_speed;
     shot->shot_kind = look.kind;
     shot->from_red = look.from[0];
     shot->from_green = look.from[1];
@@ -153,7 +154,7 @@ ion_fire *launch_aimed_shot(object_type *owner, double x, double y, double radia
 void fire_volley(enemy_type *e) {
     play_fire_sound(e);
     launch_weapon(e);
-    e->next_shot = now + cooldown(e);
+    e->next_shot = now + cooldown(e) * difficulty().fire_interval;
 }
 
 void fire_single_shot(enemy_type *e) {

@@ -6,6 +6,7 @@
 #include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
+#include "game/difficulty.h"
 #include "game/nuke.h"
 #include "game/player.h"
 #include "game/shell.h"
@@ -63,6 +64,7 @@ item_type *release_item(int kind, double x, double y) {
 }
 
 void roll_item_drop(double x, double y, double chance) {
+    chance *= difficulty().pickup_chance;
     if (frand() < chance) release_item(102, x, y);
     if (frand() < chance * 0.75 && weapon_usable()) release_item(104, x, y);
     if (frand() < chance / 3) release_item(105, x, y);

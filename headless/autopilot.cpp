@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace autopilot {
@@ -272,6 +273,27 @@ void steer() {
 void set_lookahead(double seconds) { horizon = seconds; }
 
 void set_reaction(double seconds) { reaction = seconds; }
+
+// casual and skilled are the two pilots the campaign was first measured
+// with; expert sees further and answers at once, as a practised player who
+// knows the waves does.
+const Pilot pilots[] = {
+    {"casual", 0.2, 0.3},
+    {"skilled", 0.3, 0.15},
+    {"expert", 0.5, 0.08},
+};
+const int pilot_count = sizeof pilots / sizeof pilots[0];
+
+const Pilot *find_pilot(const char *name) {
+    for (const Pilot &p : pilots)
+        if (!strcmp(p.name, name)) return &p;
+    return nullptr;
+}
+
+void use_pilot(const Pilot &pilot) {
+    horizon = pilot.lookahead;
+    reaction = pilot.reaction;
+}
 
 double virtual_seconds() { return headless::now_ms() / 1000.0; }
 

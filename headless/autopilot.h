@@ -62,6 +62,20 @@ void set_lookahead(double seconds);
 // default: every frame); a person reacts a few tenths of a second late.
 void set_reaction(double seconds);
 
+// A named pilot: a kind of player, by how far ahead it sees threats and how
+// long it holds each stick choice. The difficulty table and the Easy
+// campaign run use these.
+struct Pilot {
+    const char *name;
+    double lookahead, reaction;   // seconds
+};
+extern const Pilot pilots[];
+extern const int pilot_count;
+// The pilot called `name` ("casual", "skilled", "expert"), or nullptr.
+const Pilot *find_pilot(const char *name);
+// Sets the lookahead and reaction of `pilot`.
+void use_pilot(const Pilot &pilot);
+
 // Virtual seconds since the start of the headless clock.
 double virtual_seconds();
 

@@ -1,6 +1,7 @@
 // The whole campaign on the real data, played by the autopilot with an
 // invulnerable ship: from the title menu's new game through every level and
 // boss to the end record, which ends the program with status 0.
+#include "game/difficulty.h"
 #include "game/shell.h"
 #include "headless/autopilot.h"
 #include "headless/headless.h"
@@ -58,12 +59,49 @@ void play_campaign() {
     _exit(3);
 }
 
+// Easy as a player who is not quick meets it: the casual pilot with a
+// mortal ship, levels 1-5 in order from a warp, upgrades carried over. Each
+// level must fall within Easy's promise: at most 3 deaths and 7 minutes.
+const int easy_frame_ms = 33;              // as the difficulty table plays
+const double easy_level_limit_s = 7 * 60;  // virtual seconds per level
+const int easy_most_deaths = 3;
+
+void play_easy_campaign() {
+    autopilot::start_game_in(DATA_DIR, easy_frame_ms);
+    current_difficulty = DIFFICULTY_EASY;
+    autopilot::use_pilot(*autopilot::find_pilot("casual"));
+    autopilot::Run run;
+    autopilot::warp_to_level(run, 1);
+    int ok = 1;
+    while (ok && level_number <= boss_levels) {
+        int level = level_number;
+        double started = autopilot::virtual_seconds();
+        while (level_number == level && autopilot::virtual_seconds() - started < easy_level_limit_s)
+            autopilot::play_turn(run);
+        const autopilot::LevelRecord &r = run.levels.back().level == level ? run.levels.back()
+                                                                             : run.levels[run.levels.size() - 2];
+        printf("  easy %s\n", autopilot::describe(r).c_str());
+        if (level_number == level || r.bosses_killed != 1 || r.deaths > easy_most_deaths) ok = 0;
+    }
+    fflush(stdout);
+    fprintf(stderr, "easy campaign %s on level %d\n", ok ? "complete" : "broken", level_number);
+    _exit(ok ? 0 : 1);
+}
+
 TEST(Campaign, EveryLevelAndBossFallsToTheAutopilotAndTheEndRecordExitsWithZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(play_campaign(), ::testing::ExitedWithCode(0), "campaign complete");
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("  campaign test wall time %.1f s\n", wall);
+}
+
+TEST(Campaign, OnEasyTheCasualPilotFinishesLevelsOneToFiveWithFewDeaths) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(play_easy_campaign(), ::testing::ExitedWithCode(0), "easy campaign complete");
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("  easy campaign test wall time %.1f s\n", wall);
 }
 
 }  // namespace

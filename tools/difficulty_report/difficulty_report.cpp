@@ -4,119 +4,116 @@
 // and time to completion. A level not completed in time is left for the next.
 //
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
-//                     [--lookahead SECONDS] [--reaction SECONDS]
+//                     [--difficulty easy|normal|hard] [--pilot casual|skilled|expert]
+//                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]
+//   difficulty_report --table [--seeds N] [--jobs J] [--pilot P] [--difficulty D] [...]
 //
 // The pilot here is meant to stand for a person, not for the campaign test's
-// omniscient one: by default it sees 0.3 s ahead and holds each stick choice
-// for 0.15 s (--lookahead 0.8 --reaction 0 gives the test's pilot).
-#include "game/enemy.h"
-#include "game/level.h"
-#include "game/object.h"
-#include "game/player.h"
-#include "game/shell.h"
+// omniscient one: by default it is the skilled pilot, which sees 0.3 s ahead
+// and holds each stick choice for 0.15 s (--lookahead 0.8 --reaction 0 gives
+// the test's pilot). --table plays every pilot on every difficulty (or the
+// ones named) with seeds 1..N, each run in its own process, J at a time.
+// --values tries scale values for the chosen difficulty before they go into
+// the game's table: damage taken, fire speed, fire interval, boss health,
+// pick-up chance.
+#include "game/difficulty.h"
 #include "headless/autopilot.h"
+#include "pilot_run.h"
+#include "report_table.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <string>
 
 namespace {
 
-std::string clock_text(double s) {
-    if (s < 0) return "-";
-    char text[32];
-    snprintf(text, sizeof text, "%d:%04.1f", int(s) / 60, s - int(s) / 60 * 60);
-    return text;
-}
-
-// The enemy nearest the ship, as "enemy K at (dx, dy)", to name what a
-// sudden death ran into.
-std::string nearest_enemy() {
-    const enemy_type *best = nullptr;
-    double best_d = 1e9;
-    for (int i = 0; i < hostile_list.count; i++) {
-        auto e = dynamic_cast<const enemy_type *>(hostile_list.items[i]);
-        if (!e) continue;
-        double d = std::hypot(e->x - the_player->x, e->y - the_player->y);
-        if (d < best_d) {
-            best_d = d;
-            best = e;
-        }
-    }
-    if (!best) return "no enemy";
-    char text[64];
-    snprintf(text, sizeof text, "enemy%d at (%+.2f, %+.2f)", best->kind, best->x - the_player->x,
-             best->y - the_player->y);
-    return text;
-}
-
 void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
-            "[--seed S] [--lookahead SECONDS] [--reaction SECONDS]\n");
+            "[--seed S] [--difficulty easy|normal|hard] [--pilot casual|skilled|expert] "
+            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]\n"
+            "       difficulty_report --table [--seeds N] [--jobs J] [--pilot P] [--difficulty D] [...]\n");
     exit(2);
+}
+
+void print_run(const std::vector<level_result> &results, double minutes) {
+    printf("%-6s %7s %8s %7s %10s %-32s %s\n", "level", "deaths", "damage", "score", "boss at", "completed",
+           "deaths at script s");
+    for (const level_result &r : results) {
+        char done[64];
+        if (r.completed >= 0) snprintf(done, sizeof done, "%s", clock_text(r.completed).c_str());
+        else snprintf(done, sizeof done, "not completed within %g minutes", minutes);
+        std::string places;
+        for (double s : r.death_seconds) places += (places.empty() ? "" : " ") + std::to_string(int(s));
+        printf("%-6d %7d %8.1f %7d %10s %-32s %s\n", r.level, r.deaths, r.damage, r.score,
+               clock_text(r.boss_seen).c_str(), done, places.empty() ? "-" : places.c_str());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string dir = DATA_DIR;
-    int from = 1, to = 5, frame_ms = 33;
-    double minutes = 10;
-    autopilot::set_lookahead(0.3);
-    autopilot::set_reaction(0.15);
+    run_settings settings;
+    settings.data_dir = DATA_DIR;
+    const autopilot::Pilot *pilot = autopilot::find_pilot("skilled");
+    int pilot_named = 0, difficulty_named = 0, table = 0, seeds = 3, jobs = 2;
+    double lookahead = -1, reaction = -1;
+    const char *values = nullptr;
+    difficulty_level level = DIFFICULTY_NORMAL;
     for (int i = 1; i < argc; i++) {
         auto value = [&]() -> const char * {
             if (i + 1 >= argc) usage();
             return argv[++i];
         };
-        if (!strcmp(argv[i], "--data")) dir = value();
-        else if (!strcmp(argv[i], "--from")) from = atoi(value());
-        else if (!strcmp(argv[i], "--to")) to = atoi(value());
-        else if (!strcmp(argv[i], "--minutes")) minutes = atof(value());
-        else if (!strcmp(argv[i], "--frame-ms")) frame_ms = atoi(value());
-        else if (!strcmp(argv[i], "--seed")) srand(unsigned(atoi(value())));
-        else if (!strcmp(argv[i], "--lookahead")) autopilot::set_lookahead(atof(value()));
-        else if (!strcmp(argv[i], "--reaction")) autopilot::set_reaction(atof(value()));
-        else usage();
+        if (!strcmp(argv[i], "--data")) settings.data_dir = value();
+        else if (!strcmp(argv[i], "--from")) settings.from = atoi(value());
+        else if (!strcmp(argv[i], "--to")) settings.to = atoi(value());
+        else if (!strcmp(argv[i], "--minutes")) settings.minutes = atof(value());
+        else if (!strcmp(argv[i], "--frame-ms")) settings.frame_ms = atoi(value());
+        else if (!strcmp(argv[i], "--seed")) settings.seed = unsigned(atoi(value()));
+        else if (!strcmp(argv[i], "--lookahead")) lookahead = atof(value());
+        else if (!strcmp(argv[i], "--reaction")) reaction = atof(value());
+        else if (!strcmp(argv[i], "--values")) values = value();
+        else if (!strcmp(argv[i], "--table")) table = 1;
+        else if (!strcmp(argv[i], "--seeds")) seeds = atoi(value());
+        else if (!strcmp(argv[i], "--jobs")) jobs = atoi(value());
+        else if (!strcmp(argv[i], "--pilot")) {
+            pilot = autopilot::find_pilot(value());
+            if (!pilot) usage();
+            pilot_named = 1;
+        } else if (!strcmp(argv[i], "--difficulty")) {
+            if (!difficulty_from_name(value(), &level)) usage();
+            difficulty_named = 1;
+        } else usage();
     }
-    if (from < 1 || to < from || frame_ms < 1 || frame_ms > 50 || minutes <= 0) usage();
+    if (settings.from < 1 || settings.to < settings.from || settings.frame_ms < 1 || settings.frame_ms > 50 ||
+        settings.minutes <= 0 || seeds < 1 || jobs < 1)
+        usage();
+    if (values) {
+        difficulty_values v;
+        if (sscanf(values, "%lf,%lf,%lf,%lf,%lf", &v.damage_taken, &v.fire_speed, &v.fire_interval, &v.boss_health,
+                   &v.pickup_chance) != 5)
+            usage();
+        set_difficulty_values(level, v);
+    }
+    settings.lookahead = lookahead >= 0 ? lookahead : pilot->lookahead;
+    settings.reaction = reaction >= 0 ? reaction : pilot->reaction;
 
-    autopilot::start_game_in(dir, frame_ms);
-    autopilot::Run run;
-    autopilot::warp_to_level(run, from);
-    while (level_number <= to) {
-        int level = level_number;
-        double started = autopilot::virtual_seconds();
-        while (level_number == level && autopilot::virtual_seconds() - started < minutes * 60) {
-            int was_alive = the_player->alive;
-            double health = the_player->health + the_player->shield;
-            std::string nearest = nearest_enemy();
-            autopilot::play_turn(run);
-            // Where the pilot dies, and with how much left, tells which wave
-            // to look at and whether it was worn down or struck at once.
-            if (was_alive && !the_player->alive && level_number == level)
-                fprintf(stderr, "level %d: death at script second %.1f with %.1f health and shield left, %s\n",
-                        level, level_clock, health, nearest.c_str());
+    if (table) {
+        std::vector<table_case> cases;
+        for (int p = 0; p < autopilot::pilot_count; p++) {
+            if (pilot_named && &autopilot::pilots[p] != pilot) continue;
+            for (int d = 0; d < DIFFICULTY_COUNT; d++) {
+                if (difficulty_named && d != level) continue;
+                for (int s = 1; s <= seeds; s++) cases.push_back({&autopilot::pilots[p], difficulty_level(d), unsigned(s)});
+            }
         }
-        // The level after the last one is not played: the end record would
-        // end this program.
-        if (level_number == level && level < to) autopilot::warp_to_level(run, level + 1);
-        else if (level_number == level) break;
-        fprintf(stderr, "%s\n", autopilot::describe(run.levels[run.levels.size() - 2]).c_str());
+        return print_table(settings, cases, jobs);
     }
 
-    printf("%-6s %7s %8s %11s %12s %7s %10s %s\n", "level", "deaths", "damage", "boss deaths",
-           "boss damage", "score", "boss at", "completed");
-    for (const autopilot::LevelRecord &r : run.levels) {
-        if (r.level < from || r.level > to) continue;
-        char done[64];
-        if (r.completed >= 0) snprintf(done, sizeof done, "%s", clock_text(r.completed).c_str());
-        else snprintf(done, sizeof done, "not completed within %g minutes", minutes);
-        printf("%-6d %7d %8.1f %11d %12.1f %7d %10s %s\n", r.level, r.deaths, r.damage, r.boss_deaths,
-               r.boss_damage, r.score, clock_text(r.boss_seen).c_str(), done);
-    }
+    current_difficulty = level;
+    settings.verbose = 1;
+    print_run(play_run(settings), settings.minutes);
     return 0;
 }

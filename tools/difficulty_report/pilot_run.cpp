@@ -1,0 +1,96 @@
+#include "pilot_run.h"
+
+#include "game/enemy.h"
+#include "game/level.h"
+#include "game/object.h"
+#include "game/player.h"
+#include "game/shell.h"
+#include "headless/autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string clock_text(double s) {
+    if (s < 0) return "-";
+    char text[32];
+    snprintf(text, sizeof text, "%d:%04.1f", int(s) / 60, s - int(s) / 60 * 60);
+    return text;
+}
+
+namespace {
+
+// The enemy nearest the ship, as "enemy K at (dx, dy)", to name what a
+// sudden death ran into.
+std::string nearest_enemy() {
+    const enemy_type *best = nullptr;
+    double best_d = 1e9;
+    for (int i = 0; i < hostile_list.count; i++) {
+        auto e = dynamic_cast<const enemy_type *>(hostile_list.items[i]);
+        if (!e) continue;
+        double d = std::hypot(e->x - the_player->x, e->y - the_player->y);
+        if (d < best_d) {
+            best_d = d;
+            best = e;
+        }
+    }
+    if (!best) return "no enemy";
+    char text[64];
+    snprintf(text, sizeof text, "enemy%d at (%+.2f, %+.2f)", best->kind, best->x - the_player->x,
+             best->y - the_player->y);
+    return text;
+}
+
+level_result result_of(const autopilot::LevelRecord &r, const std::vector<double> &deaths) {
+    level_result out;
+    out.level = r.level;
+    out.deaths = r.deaths;
+    out.damage = r.damage;
+    out.boss_seen = r.boss_seen;
+    out.completed = r.completed;
+    out.score = r.score;
+    out.death_seconds = deaths;
+    return out;
+}
+
+}  // namespace
+
+std::vector<level_result> play_run(const run_settings &settings) {
+    autopilot::set_lookahead(settings.lookahead);
+    autopilot::set_reaction(settings.reaction);
+    autopilot::start_game_in(settings.data_dir, settings.frame_ms);
+    // After the start-up, which seeds the generator as the headless binding
+    // always does (1).
+    srand(settings.seed);
+    autopilot::Run run;
+    autopilot::warp_to_level(run, settings.from);
+    std::vector<std::vector<double>> deaths(settings.to + 1);
+    while (level_number <= settings.to) {
+        int level = level_number;
+        double started = autopilot::virtual_seconds();
+        while (level_number == level && autopilot::virtual_seconds() - started < settings.minutes * 60) {
+            int was_alive = the_player->alive;
+            double health = the_player->health + the_player->shield;
+            std::string nearest = settings.verbose ? nearest_enemy() : std::string();
+            autopilot::play_turn(run);
+            if (!was_alive || the_player->alive || level_number != level) continue;
+            deaths[level].push_back(level_clock);
+            // Where the pilot dies, and with how much left, tells which wave
+            // to look at and whether it was worn down or struck at once.
+            if (settings.verbose)
+                fprintf(stderr, "level %d: death at script second %.1f with %.1f health and shield left, %s\n",
+                        level, level_clock, health, nearest.c_str());
+        }
+        // The level after the last one is not played: the end record would
+        // end this program.
+        if (level_number == level && level < settings.to) autopilot::warp_to_level(run, level + 1);
+        else if (level_number == level) break;
+        if (settings.verbose)
+            fprintf(stderr, "%s\n", autopilot::describe(run.levels[run.levels.size() - 2]).c_str());
+    }
+
+    std::vector<level_result> results;
+    for (const autopilot::LevelRecord &r : run.levels)
+        if (r.level >= settings.from && r.level <= settings.to) results.push_back(result_of(r, deaths[r.level]));
+    return results;
+}

@@ -1,0 +1,34 @@
+// One run of the campaign's levels by a mortal autopilot, and what each
+// level of it came to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct level_result {
+    int level = 0;
+    int deaths = 0;
+    double damage = 0;
+    double boss_seen = -1;
+    double completed = -1;   // virtual seconds from the level's start; -1: not within the limit
+    int score = 0;
+    std::vector<double> death_seconds;   // the script second of each death
+};
+
+struct run_settings {
+    std::string data_dir;
+    int from = 1, to = 5;
+    int frame_ms = 33;
+    double minutes = 10;   // a level not completed by then is left for the next
+    unsigned seed = 1;
+    double lookahead = 0.3, reaction = 0.15;
+    int verbose = 0;       // each death and level on stderr as it happens
+};
+
+// Plays levels `from`..`to` in order on the difficulty already chosen,
+// upgrades carried over as in a real game. Starts the game in this process:
+// call it once per process.
+std::vector<level_result> play_run(const run_settings &settings);
+
+// "m:ss.s", or "-" for a negative time.
+std::string clock_text(double seconds);
