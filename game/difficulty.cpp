@@ -15,7 +15,7 @@ difficulty_values table[DIFFICULTY_COUNT] = {
     //  damage  fire speed  fire interval  boss health  pick-ups
     {0.25, 0.7, 1.8, 0.6, 2.0},     // easy
     {1.0, 1.0, 1.0, 1.0, 1.0},      // normal
-    {1.1, 1.05, 0.9, 1.1, 0.9},     // hard
+    {1.2, 1.05, 0.9, 1.1, 0.9},     // hard
 };
 
 const char *const names[DIFFICULTY_COUNT] = {"easy", "normal", "hard"};

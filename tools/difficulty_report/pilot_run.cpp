@@ -13,8 +13,10 @@
 
 std::string clock_text(double s) {
     if (s < 0) return "-";
+    // Whole tenths first, so that 359.96 s reads 6:00.0, not 5:60.0.
+    long tenths = std::lround(s * 10);
     char text[32];
-    snprintf(text, sizeof text, "%d:%04.1f", int(s) / 60, s - int(s) / 60 * 60);
+    snprintf(text, sizeof text, "%ld:%02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
     return text;
 }
 

@@ -177,8 +177,13 @@ TEST(LevelCampaign, SourcesAreCleanAndCoverEveryKindAndPattern) {
         EXPECT_EQ(s.records[0].kind, kind_text) << "each level opens with its text markers";
 
         double t = 0, last_checkpoint = 0;
-        int boss_records = 0;
+        int boss_records = 0, after_boss = 0;
         for (const LevelRecord &r : s.records) {
+            // Only supplies may drift in during a boss's fight: the boss is
+            // the level's last enemy and its death ends the level.
+            if (boss_records)
+                EXPECT_TRUE(r.kind == kind_health || r.kind == kind_shield || r.kind == kind_weapon)
+                    << "line " << r.line;
             t += r.delay * 0.05;
             bool enemy = (r.kind >= 1 && r.kind <= 5) || (r.kind >= 8 && r.kind <= 19);
             if (enemy) {
@@ -191,10 +196,11 @@ TEST(LevelCampaign, SourcesAreCleanAndCoverEveryKindAndPattern) {
                 last_checkpoint = t;
             }
             if (r.kind == kind_boss) boss_records++;
+            else if (boss_records) after_boss++;
         }
         if (n <= 5) {
             EXPECT_EQ(boss_records, 1);
-            EXPECT_EQ(s.records.back().kind, kind_boss);
+            EXPECT_EQ(s.records[s.records.size() - 1 - after_boss].kind, kind_boss);
             EXPECT_GE(t, 90.0);
             EXPECT_LE(t, 150.0);
         } else {
