@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -112,9 +113,10 @@ const char *check_settings(const uint8_t *data, size_t size) {
 }
 
 static const char *check_table(const ScoreTable &t) {
-    if (t.entries.size() > size_t(best_scores_kept)) return "more than ten entries";
+    std::map<std::string, int> per_difficulty;
     for (size_t i = 0; i < t.entries.size(); i++) {
         const ScoreEntry &e = t.entries[i];
+        if (++per_difficulty[e.difficulty] > best_scores_kept) return "more than ten entries of a difficulty";
         if (e.name.empty() || sanitised_name(e.name) != e.name) return "a name the game would not write";
         if (e.score < 0 || e.level < 1 || e.deaths < 0) return "a figure out of range";
         if (i > 0 && t.entries[i - 1].score < e.score) return "entries out of order";

@@ -24,7 +24,7 @@ const char *check_bmp(const uint8_t *data, size_t size);
 // range, and the text written for what was read reads back the same.
 const char *check_settings(const uint8_t *data, size_t size);
 
-// The best-scores reader on the bytes as a file's text: at most ten entries,
+// The best-scores reader on the bytes as a file's text: at most ten entries a difficulty,
 // best first, names as the game writes them, and the text written for what
 // was read reads back the same; an entry inserted keeps all of that.
 const char *check_scores(const uint8_t *data, size_t size);
