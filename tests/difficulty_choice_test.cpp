@@ -31,8 +31,8 @@ namespace {
 constexpr int pad = 1000;
 
 struct DifficultyChoiceTest : ::testing::Test {
-    std::string config, old_config;
-    int had_config = 0;
+    std::string config;
+    config_home_override config_home;
     int t = 0;   // when the next scripted press goes down
 
     void SetUp() override {
@@ -40,15 +40,11 @@ struct DifficultyChoiceTest : ::testing::Test {
         set_default_controls();
         current_difficulty = DIFFICULTY_NORMAL;
         config = temporary_folder("difficulty_choice_test");
-        const char *old = getenv("XDG_CONFIG_HOME");
-        had_config = old != nullptr;
-        if (old) old_config = old;
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        config_home.point_at(config);
         t = headless::now_ms() + 100;
     }
     void TearDown() override {
-        if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        config_home.restore();
         std::filesystem::remove_all(config);
         current_difficulty = DIFFICULTY_NORMAL;
     }

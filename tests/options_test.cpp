@@ -29,8 +29,8 @@ namespace {
 struct OptionsTest : ::testing::Test {
     DisplaySettings display_before = display_settings;
     SoundLevels sound_before = sound_levels;
-    std::string config, old_config;
-    int had_config = 0;
+    std::string config;
+    config_home_override config_home;
     int t = 0;   // when the next scripted key goes down
 
     void SetUp() override {
@@ -42,15 +42,11 @@ struct OptionsTest : ::testing::Test {
         char name[] = "/tmp/options_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         config = name;
-        const char *old = getenv("XDG_CONFIG_HOME");
-        had_config = old != nullptr;
-        if (old) old_config = old;
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        config_home.point_at(config);
         t = headless::now_ms() + 100;
     }
     void TearDown() override {
-        if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        config_home.restore();
         std::filesystem::remove_all(config);
         set_default_controls();
         display_settings = display_before;

@@ -22,3 +22,15 @@ std::string read_text(const std::string &path) {
     s << in.rdbuf();
     return s.str();
 }
+
+void config_home_override::point_at(const std::string &folder) {
+    const char *was = getenv("XDG_CONFIG_HOME");
+    had = was != nullptr;
+    if (was) old = was;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+void config_home_override::restore() {
+    if (had) setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}
