@@ -14,8 +14,14 @@ namespace gl {
 
 namespace {
 
-void textured(GLenum source, GLenum destination, int blend) {
+// `tinted` multiplies the texture by the current colour; otherwise the
+// texture replaces it: the same pixels as white, and on software renderers
+// a far cheaper fragment program. The blends are those of premultiplied
+// colours (a sprite's transparent texels are black), which they also draw
+// fast.
+void textured(GLenum source, GLenum destination, int blend, int tinted) {
     glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
     glShadeModel(GL_FLAT);
     if (blend) {
         glEnable(GL_BLEND);
@@ -35,7 +41,12 @@ void quad(double u0, double v0, double u1, double v1, double x0, double y0, doub
     glEnd();
 }
 
-void tint(int r, int g, int b, int a) { glColor4f(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
+// The additive colour with its alpha already multiplied in, for the
+// (ONE, ONE) blend: the same sum as (SRC_ALPHA, ONE) of the plain colour.
+void additive_tint(int r, int g, int b, int a) {
+    const float k = a / (255.0f * 255.0f);
+    glColor4f(r * k, g * k, b * k, a / 255.0f);
+}
 
 // Red, green and blue (0..255) of a colour of the display's layout.
 void display_rgb(int colour, int *r, int *g, int *b) {
@@ -51,7 +62,7 @@ void display_rgb(int colour, int *r, int *g, int *b) {
 
 void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, int h) {
     if (!src || is_display(src)) return;
-    textured(GL_ONE, GL_ZERO, 0);
+    textured(GL_ONE, GL_ZERO, 0, 0);
     make_solid_texture(src);
     glColor4f(1, 1, 1, 1);
     if (!clip_copy(src->w, src->h, display_window.w, display_window.h, sx, sy, dx, dy, w, h)) return;
@@ -64,7 +75,7 @@ void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, 
 
 void draw_sprite_quad(engine::Bitmap *b, int x, int y) {
     if (!b || is_display(b)) return;
-    textured(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 1);
+    textured(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 1, 0);
     make_alpha_texture(b);
     glColor4f(1, 1, 1, 1);
     BitmapExtra *e = extra_of(b);
@@ -76,7 +87,7 @@ void draw_sprite_quad(engine::Bitmap *b, int x, int y) {
 void draw_rotated_quad(engine::Bitmap *b, double px, double py, double ox, double oy, double angle,
                        double scale) {
     if (!b || is_display(b)) return;
-    textured(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 1);
+    textured(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 1, 0);
     make_alpha_texture(b);
     BitmapExtra *e = extra_of(b);
     glBindTexture(GL_TEXTURE_2D, e->alpha_texture);
@@ -98,8 +109,8 @@ void draw_rotated_quad(engine::Bitmap *b, double px, double py, double ox, doubl
 void draw_region_additive(engine::Bitmap *b, int sx, int sy, int dx, int dy, int w, int h, int r, int g,
                           int bl, int a) {
     if (!b || is_display(b)) return;
-    textured(GL_SRC_ALPHA, GL_ONE, 1);
-    tint(r, g, bl, a);
+    textured(GL_ONE, GL_ONE, 1, 1);
+    additive_tint(r, g, bl, a);
     make_solid_texture(b);
     BitmapExtra *e = extra_of(b);
     const double right = std::fmin(texture_coordinate(b->w - 1, e->tex_w),
@@ -115,11 +126,11 @@ void additive_quad(engine::Bitmap *, engine::Bitmap *sprite, int x1, int y1, int
                    int bl, int a) {
     if (!sprite || is_display(sprite)) return;
     glDisable(GL_DITHER);
-    textured(GL_SRC_ALPHA, GL_ONE, 1);
+    textured(GL_ONE, GL_ONE, 1, 1);
     make_solid_texture(sprite);
     BitmapExtra *e = extra_of(sprite);
     glBindTexture(GL_TEXTURE_2D, e->solid_texture);
-    tint(r, g, bl, a);
+    additive_tint(r, g, bl, a);
     quad(0, 0, e->u_max, e->v_max, x1, y1, x2, y2);
 }
 

@@ -120,6 +120,8 @@ void draw_frame_quad(double brightness, int smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     const float b = float(brightness);
     glColor4f(b, b, b, 1);
+    // Full brightness is the texture as it is: the cheaper program.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, b < 1 ? GL_MODULATE : GL_REPLACE);
     const double u = double(W) / tex_w, v = double(H) / tex_h;
     glBegin(GL_QUADS);
     glTexCoord2d(0, v), glVertex2i(0, 0);
