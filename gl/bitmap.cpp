@@ -28,24 +28,21 @@ int texture_size(int n) {
 // A one-texel texture has a single column: it sits at 0.
 double texture_coordinate(double x, int size) { return size > 1 ? x / (size - 1) : 0.0; }
 
-void texture_pixels(engine::Bitmap *b, int channels, unsigned char *out) {
+void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out) {
     BitmapExtra *e = extra_of(b);
-    memset(out, 0, size_t(e->tex_w) * e->tex_h * channels);
+    memset(out, 0, size_t(e->tex_w) * e->tex_h * 4);
     with_layout(b->depth, [&](auto layout) {
         using L = decltype(layout);
         for (int y = 0; y < b->h; y++) {
-            unsigned char *row = out + size_t(y) * e->tex_w * channels;
+            unsigned char *row = out + size_t(y) * e->tex_w * 4;
             for (int x = 0; x < b->w; x++) {
                 const uint32_t c = L::read(b->line[y], x);
-                const int r = memory_bitmap::widen(L::red(c), L::r_bits),
-                          g = memory_bitmap::widen(L::green(c), L::g_bits),
-                          bl = memory_bitmap::widen(L::blue(c), L::b_bits);
-                unsigned char *p = row + x * channels;
-                if (channels == 4 && c == L::mask) continue;   // transparent black
-                p[0] = uint8_t(r);
-                p[1] = uint8_t(g);
-                p[2] = uint8_t(bl);
-                if (channels == 4) p[3] = 255;
+                if (masked && c == L::mask) continue;   // transparent black
+                unsigned char *p = row + x * 4;
+                p[0] = uint8_t(memory_bitmap::widen(L::blue(c), L::b_bits));
+                p[1] = uint8_t(memory_bitmap::widen(L::green(c), L::g_bits));
+                p[2] = uint8_t(memory_bitmap::widen(L::red(c), L::r_bits));
+                p[3] = 255;
             }
         }
     });
@@ -53,24 +50,25 @@ void texture_pixels(engine::Bitmap *b, int channels, unsigned char *out) {
 
 namespace {
 
-unsigned upload_texture(engine::Bitmap *b, int channels) {
+// Every texture is 8-bit BGRA: the layout software renderers sample on
+// their fast path, whatever the picture's own depth.
+unsigned upload_texture(engine::Bitmap *b, int masked) {
     BitmapExtra *e = extra_of(b);
     e->tex_w = texture_size(b->w);
     e->tex_h = texture_size(b->h);
     e->u_max = texture_coordinate(b->w - 1, e->tex_w);
     e->v_max = texture_coordinate(b->h - 1, e->tex_h);
-    std::vector<unsigned char> scratch(size_t(e->tex_w) * e->tex_h * channels);
-    texture_pixels(b, channels, scratch.data());
+    std::vector<unsigned char> scratch(size_t(e->tex_w) * e->tex_h * 4);
+    texture_pixels(b, masked, scratch.data());
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) engine::fatal_error("Bad texture ID.");
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    // Rows of a narrow RGB texture are not multiples of 4 bytes.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, (e->tex_w * channels) % 4 ? 1 : 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, channels, e->tex_w, e->tex_h, 0, channels == 4 ? GL_RGBA : GL_RGB,
-                 GL_UNSIGNED_BYTE, scratch.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e->tex_w, e->tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 scratch.data());
     return name;
 }
 
@@ -78,13 +76,13 @@ unsigned upload_texture(engine::Bitmap *b, int channels) {
 
 void make_alpha_texture(engine::Bitmap *b) {
     BitmapExtra *e = extra_of(b);
-    if (e && !e->alpha_texture) e->alpha_texture = upload_texture(b, 4);
+    if (e && !e->alpha_texture) e->alpha_texture = upload_texture(b, 1);
 }
 
 void make_solid_texture(engine::Bitmap *b) {
     BitmapExtra *e = extra_of(b);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-    if (e && !e->solid_texture) e->solid_texture = upload_texture(b, 3);
+    if (e && !e->solid_texture) e->solid_texture = upload_texture(b, 0);
 }
 
 void delete_textures(engine::Bitmap *b) {

@@ -49,8 +49,9 @@ void make_solid_texture(engine::Bitmap *b);
 // this, so that the next draw uploads the new pixels.
 void delete_textures(engine::Bitmap *b);
 
-// The pixels a texture of b is made from: tex_w x tex_h, `channels` 3 (RGB)
-// or 4 (RGBA, mask colour transparent), black and transparent outside b.
-void texture_pixels(engine::Bitmap *b, int channels, unsigned char *out);
+// The pixels a texture of b is made from: tex_w x tex_h texels of blue,
+// green, red and alpha bytes, opaque, the mask colour transparent black when
+// `masked`, transparent black outside b.
+void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out);
 
 }  // namespace gl

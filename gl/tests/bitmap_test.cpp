@@ -125,13 +125,14 @@ TEST_F(GlBitmap, TexturesArePowersOfTwoAndMaskPixelsTransparent) {
     putpixel(b.b, 0, 0, 0xFF00FF);          // mask
     putpixel(b.b, 1, 0, int(0x7FFF00FF));   // mask apart from the fourth byte
     putpixel(b.b, 2, 0, 0x030201);
-    unsigned char rgba[16], rgb[12];
-    gl::texture_pixels(b.b, 4, rgba);
-    const unsigned char want_rgba[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 255, 0, 0, 0, 0};
-    EXPECT_EQ(0, memcmp(rgba, want_rgba, 16));
-    gl::texture_pixels(b.b, 3, rgb);
-    const unsigned char want_rgb[12] = {255, 0, 255, 255, 0, 255, 1, 2, 3, 0, 0, 0};
-    EXPECT_EQ(0, memcmp(rgb, want_rgb, 12));
+    // Texels are blue, green, red, alpha.
+    unsigned char masked[16], solid[16];
+    gl::texture_pixels(b.b, 1, masked);
+    const unsigned char want_masked[16] = {0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 1, 255, 0, 0, 0, 0};
+    EXPECT_EQ(0, memcmp(masked, want_masked, 16));
+    gl::texture_pixels(b.b, 0, solid);
+    const unsigned char want_solid[16] = {255, 0, 255, 255, 255, 0, 255, 255, 3, 2, 1, 255, 0, 0, 0, 0};
+    EXPECT_EQ(0, memcmp(solid, want_solid, 16));
 }
 
 TEST_F(GlBitmap, LoadedPicturesComeAtTheDisplayDepthWithTheirPalette) {
