@@ -25,15 +25,12 @@ const char *const descriptions[DIFFICULTY_COUNT] = {
 const int idle_ms = 10;
 
 void draw_chooser(int lit) {
-    clear_frame();
-    draw_sprite(back_buffer, bmp_menu, (screen_width - bmp_menu->w) / 2, (screen_height - bmp_menu->h) / 2);
-    const int pitch = line_height + 3;
+    const int pitch = panel_pitch();
     const int height = (DIFFICULTY_COUNT + 7) * pitch;
     // Just under the title's New game, which stays in view above it.
     const int top = std::max(8, screen_height - 28 - height);
     const int left = 120, right = screen_width - 120;
-    draw_menu_panel(left, top, right, top + height);
-    draw_text_centred(back_buffer, font, screen_width / 2, top + pitch / 2, 255, 250, 225, 255, "Difficulty");
+    draw_panel_over_title(left, top, right, top + height, "Difficulty");
     for (int i = 0; i < DIFFICULTY_COUNT; i++) {
         int y = top + (i + 2) * pitch;
         const char *label = difficulty_label(difficulty_level(i));

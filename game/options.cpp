@@ -139,14 +139,11 @@ int change_value(State &s, int step) {
 }
 
 void draw_screen(const State &s) {
-    clear_frame();
-    draw_sprite(back_buffer, bmp_menu, (screen_width - bmp_menu->w) / 2, (screen_height - bmp_menu->h) / 2);
-    const int pitch = line_height + 3;
+    const int pitch = panel_pitch();
     const int height = (ROW_COUNT + 4) * pitch;
     const int top = std::max(8, screen_height - 8 - height);
     const int left = 110, right = screen_width - 110;
-    draw_menu_panel(left, top, right, top + height);
-    draw_text_centred(back_buffer, font, screen_width / 2, top + pitch / 2, 255, 250, 225, 255, "Options");
+    draw_panel_over_title(left, top, right, top + height, "Options");
     for (int row = 0; row < ROW_COUNT; row++) {
         // The keys sit a little apart from the settings above them and Back below.
         int y = top + (row + 2) * pitch + (row >= ROW_FIRST_ACTION ? pitch / 3 : 0) +
