@@ -20,6 +20,18 @@ std::string clock_text(double s) {
     return text;
 }
 
+std::string places_text(const std::map<int, double> &buckets) {
+    std::string text;
+    char part[64];
+    for (auto [from, amount] : buckets) {
+        if (std::lround(amount) == 0) continue;
+        snprintf(part, sizeof part, "%s%d-%d s: %ld", text.empty() ? "" : ", ", from, from + place_bucket_s,
+                 std::lround(amount));
+        text += part;
+    }
+    return text.empty() ? "-" : text;
+}
+
 namespace {
 
 // The enemy nearest the ship, as "enemy K at (dx, dy)", to name what a
@@ -43,7 +55,8 @@ std::string nearest_enemy() {
     return text;
 }
 
-level_result result_of(const autopilot::LevelRecord &r, const std::vector<double> &deaths) {
+level_result result_of(const autopilot::LevelRecord &r, const std::vector<double> &deaths,
+                       const std::map<int, double> &damage_places) {
     level_result out;
     out.level = r.level;
     out.deaths = r.deaths;
@@ -52,6 +65,7 @@ level_result result_of(const autopilot::LevelRecord &r, const std::vector<double
     out.completed = r.completed;
     out.score = r.score;
     out.death_seconds = deaths;
+    out.damage_places = damage_places;
     return out;
 }
 
@@ -67,6 +81,7 @@ std::vector<level_result> play_run(const run_settings &settings) {
     autopilot::Run run;
     autopilot::warp_to_level(run, settings.from);
     std::vector<std::vector<double>> deaths(settings.to + 1);
+    std::vector<std::map<int, double>> damage_places(settings.to + 1);
     while (level_number <= settings.to) {
         int level = level_number;
         double started = autopilot::virtual_seconds();
@@ -74,7 +89,15 @@ std::vector<level_result> play_run(const run_settings &settings) {
             int was_alive = the_player->alive;
             double health = the_player->health + the_player->shield;
             std::string nearest = settings.verbose ? nearest_enemy() : std::string();
+            size_t records = run.levels.size();
+            double damage = records ? run.levels.back().damage : 0;
             autopilot::play_turn(run);
+            // The turn's share of the level's damage, at the script second it
+            // was taken: what hurts a pilot, where, tells which wave to retune.
+            if (records && run.levels.size() == records && level_number == level &&
+                run.levels.back().damage > damage)
+                damage_places[level][int(level_clock) / place_bucket_s * place_bucket_s] +=
+                    run.levels.back().damage - damage;
             if (!was_alive || the_player->alive || level_number != level) continue;
             deaths[level].push_back(level_clock);
             // Where the pilot dies, and with how much left, tells which wave
@@ -93,6 +116,7 @@ std::vector<level_result> play_run(const run_settings &settings) {
 
     std::vector<level_result> results;
     for (const autopilot::LevelRecord &r : run.levels)
-        if (r.level >= settings.from && r.level <= settings.to) results.push_back(result_of(r, deaths[r.level]));
+        if (r.level >= settings.from && r.level <= settings.to) 
+            results.push_back(result_of(r, deaths[r.level], damage_places[r.level]));
     return results;
 }
