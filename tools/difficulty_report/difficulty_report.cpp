@@ -5,7 +5,7 @@
 //
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
 //                     [--difficulty easy|normal|hard] [--pilot casual|skilled|expert]
-//                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]
+//                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]
 //   difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]
 //
 // The pilot here is meant to stand for a person, not for the campaign test's
@@ -14,7 +14,8 @@
 // the test's pilot). --table plays every pilot on every difficulty (or the
 // ones named) with seeds 1..N, each run in its own process, J at a time.
 // A single run tells where its damage was taken, ten script seconds at a
-// time; --damage-at adds that column, summed over the seeds, to the table.
+// time; --hits tells each hit as it is taken. --damage-at adds the places
+// column, summed over the seeds, to the table.
 // --values tries scale values for the chosen difficulty before they go into
 // the game's table: damage taken, fire speed, fire interval, boss health,
 // pick-up chance.
@@ -34,10 +35,11 @@ void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
             "[--seed S] [--difficulty easy|normal|hard] [--pilot casual|skilled|expert] "
-            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]\n"
+            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]\n"
             "       difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]\n"
             "A single run prints each level's deaths and damage and where they happened, in script seconds ten at\n"
-            "a time; --table plays pilots x difficulties x seeds 1..N and --damage-at adds the damage's places.\n");
+            "a time; --hits tells each hit on stderr: script second, damage, the ship's place, the nearest enemy.\n"
+            "--table plays pilots x difficulties x seeds 1..N; --damage-at adds the damage's places to it.\n");
     exit(2);
 }
 
@@ -62,7 +64,7 @@ int main(int argc, char **argv) {
     run_settings settings;
     settings.data_dir = DATA_DIR;
     const autopilot::Pilot *pilot = autopilot::find_pilot("skilled");
-    int pilot_named = 0, difficulty_named = 0, table = 0, with_damage = 0, seeds = 3, jobs = 2;
+    int pilot_named = 0, difficulty_named = 0, table = 0, with_damage = 0, hits = 0, seeds = 3, jobs = 2;
     double lookahead = -1, reaction = -1;
     const char *values = nullptr;
     difficulty_level level = DIFFICULTY_NORMAL;
@@ -82,6 +84,7 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--values")) values = value();
         else if (!strcmp(argv[i], "--table")) table = 1;
         else if (!strcmp(argv[i], "--damage-at")) with_damage = 1;
+        else if (!strcmp(argv[i], "--hits")) hits = 1;
         else if (!strcmp(argv[i], "--seeds")) seeds = atoi(value());
         else if (!strcmp(argv[i], "--jobs")) jobs = atoi(value());
         else if (!strcmp(argv[i], "--pilot")) {
@@ -120,6 +123,7 @@ int main(int argc, char **argv) {
 
     current_difficulty = level;
     settings.verbose = 1;
+    settings.hits = hits;
     print_run(play_run(settings), settings.minutes);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "pilot_run.h"
 
+#include "game/boss.h"
 #include "game/enemy.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -34,24 +35,25 @@ std::string places_text(const std::map<int, double> &buckets) {
 
 namespace {
 
-// The enemy nearest the ship, as "enemy K at (dx, dy)", to name what a
-// sudden death ran into.
+// The enemy or boss nearest the ship, as "enemy K at (dx, dy)", to name
+// what a sudden death or a hit ran into.
 std::string nearest_enemy() {
-    const enemy_type *best = nullptr;
+    const object_type *best = nullptr;
     double best_d = 1e9;
     for (int i = 0; i < hostile_list.count; i++) {
-        auto e = dynamic_cast<const enemy_type *>(hostile_list.items[i]);
-        if (!e) continue;
-        double d = std::hypot(e->x - the_player->x, e->y - the_player->y);
+        const object_type *o = hostile_list.items[i];
+        if (!dynamic_cast<const enemy_type *>(o) && !dynamic_cast<const boss_type *>(o)) continue;
+        double d = std::hypot(o->x - the_player->x, o->y - the_player->y);
         if (d < best_d) {
             best_d = d;
-            best = e;
+            best = o;
         }
     }
     if (!best) return "no enemy";
+    auto e = dynamic_cast<const enemy_type *>(best);
     char text[64];
-    snprintf(text, sizeof text, "enemy%d at (%+.2f, %+.2f)", best->kind, best->x - the_player->x,
-             best->y - the_player->y);
+    snprintf(text, sizeof text, "%s%d at (%+.2f, %+.2f)", e ? "enemy" : "boss of level ", e ? e->kind : level_number,
+             best->x - the_player->x, best->y - the_player->y);
     return text;
 }
 
@@ -94,10 +96,16 @@ std::vector<level_result> play_run(const run_settings &settings) {
             autopilot::play_turn(run);
             // The turn's share of the level's damage, at the script second it
             // was taken: what hurts a pilot, where, tells which wave to retune.
-            if (records && run.levels.size() == records && level_number == level &&
-                run.levels.back().damage > damage)
-                damage_places[level][int(level_clock) / place_bucket_s * place_bucket_s] +=
-                    run.levels.back().damage - damage;
+            double taken = records && run.levels.size() == records && level_number == level
+                               ? run.levels.back().damage - damage
+                               : 0;
+            if (taken > 0) {
+                damage_places[level][int(level_clock) / place_bucket_s * place_bucket_s] += taken;
+                // A hit a frame for a while is a beam or a ram; single hits are shots.
+                if (settings.hits)
+                    fprintf(stderr, "level %d: hit at script second %.2f for %.1f, ship at (%.2f, %.2f), %s\n", level,
+                            level_clock, taken, the_player->x, the_player->y, nearest_enemy().c_str());
+            }
             if (!was_alive || the_player->alive || level_number != level) continue;
             deaths[level].push_back(level_clock);
             // Where the pilot dies, and with how much left, tells which wave

@@ -27,6 +27,7 @@ struct run_settings {
     unsigned seed = 1;
     double lookahead = 0.3, reaction = 0.15;
     int verbose = 0;       // each death and level on stderr as it happens
+    int hits = 0;          // and each hit taken, with where the ship was and what was nearest
 };
 
 // Plays levels `from`..`to` in order on the difficulty already chosen,
