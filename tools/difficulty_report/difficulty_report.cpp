@@ -5,14 +5,17 @@
 //
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
 //                     [--difficulty easy|normal|hard] [--pilot casual|skilled|expert]
-//                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]
-//   difficulty_report --table [--seeds N] [--jobs J] [--pilot P] [--difficulty D] [...]
+//                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]
+//   difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]
 //
 // The pilot here is meant to stand for a person, not for the campaign test's
 // omniscient one: by default it is the skilled pilot, which sees 0.3 s ahead
 // and holds each stick choice for 0.15 s (--lookahead 0.8 --reaction 0 gives
 // the test's pilot). --table plays every pilot on every difficulty (or the
 // ones named) with seeds 1..N, each run in its own process, J at a time.
+// A single run tells where its damage was taken, ten script seconds at a
+// time; --hits tells each hit as it is taken. --damage-at adds the places
+// column, summed over the seeds, to the table.
 // --values tries scale values for the chosen difficulty before they go into
 // the game's table: damage taken, fire speed, fire interval, boss health,
 // pick-up chance.
@@ -32,22 +35,26 @@ void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
             "[--seed S] [--difficulty easy|normal|hard] [--pilot casual|skilled|expert] "
-            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P]\n"
-            "       difficulty_report --table [--seeds N] [--jobs J] [--pilot P] [--difficulty D] [...]\n");
+            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]\n"
+            "       difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]\n"
+            "A single run prints each level's deaths and damage and where they happened, in script seconds ten at\n"
+            "a time; --hits tells each hit on stderr: script second, damage, the ship's place, the nearest enemy.\n"
+            "--table plays pilots x difficulties x seeds 1..N; --damage-at adds the damage's places to it.\n");
     exit(2);
 }
 
 void print_run(const std::vector<level_result> &results, double minutes) {
-    printf("%-6s %7s %8s %7s %10s %-32s %s\n", "level", "deaths", "damage", "score", "boss at", "completed",
-           "deaths at script s");
+    printf("%-6s %7s %8s %7s %10s %-32s %-24s %s\n", "level", "deaths", "damage", "score", "boss at", "completed",
+           "deaths at script s", "damage at script s");
     for (const level_result &r : results) {
         char done[64];
         if (r.completed >= 0) snprintf(done, sizeof done, "%s", clock_text(r.completed).c_str());
         else snprintf(done, sizeof done, "not completed within %g minutes", minutes);
         std::string places;
         for (double s : r.death_seconds) places += (places.empty() ? "" : " ") + std::to_string(int(s));
-        printf("%-6d %7d %8.1f %7d %10s %-32s %s\n", r.level, r.deaths, r.damage, r.score,
-               clock_text(r.boss_seen).c_str(), done, places.empty() ? "-" : places.c_str());
+        printf("%-6d %7d %8.1f %7d %10s %-32s %-24s %s\n", r.level, r.deaths, r.damage, r.score,
+               clock_text(r.boss_seen).c_str(), done, places.empty() ? "-" : places.c_str(),
+               places_text(r.damage_places).c_str());
     }
 }
 
@@ -57,7 +64,7 @@ int main(int argc, char **argv) {
     run_settings settings;
     settings.data_dir = DATA_DIR;
     const autopilot::Pilot *pilot = autopilot::find_pilot("skilled");
-    int pilot_named = 0, difficulty_named = 0, table = 0, seeds = 3, jobs = 2;
+    int pilot_named = 0, difficulty_named = 0, table = 0, with_damage = 0, hits = 0, seeds = 3, jobs = 2;
     double lookahead = -1, reaction = -1;
     const char *values = nullptr;
     difficulty_level level = DIFFICULTY_NORMAL;
@@ -76,6 +83,8 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--reaction")) reaction = atof(value());
         else if (!strcmp(argv[i], "--values")) values = value();
         else if (!strcmp(argv[i], "--table")) table = 1;
+        else if (!strcmp(argv[i], "--damage-at")) with_damage = 1;
+        else if (!strcmp(argv[i], "--hits")) hits = 1;
         else if (!strcmp(argv[i], "--seeds")) seeds = atoi(value());
         else if (!strcmp(argv[i], "--jobs")) jobs = atoi(value());
         else if (!strcmp(argv[i], "--pilot")) {
@@ -109,11 +118,12 @@ int main(int argc, char **argv) {
                 for (int s = 1; s <= seeds; s++) cases.push_back({&autopilot::pilots[p], difficulty_level(d), unsigned(s)});
             }
         }
-        return print_table(settings, cases, jobs);
+        return print_table(settings, cases, jobs, with_damage);
     }
 
     current_difficulty = level;
     settings.verbose = 1;
+    settings.hits = hits;
     print_run(play_run(settings), settings.minutes);
     return 0;
 }

@@ -2,8 +2,11 @@
 // level of it came to.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
+
+const int place_bucket_s = 10;   // deaths and damage are told by the ten script seconds they fall in
 
 struct level_result {
     int level = 0;
@@ -13,6 +16,7 @@ struct level_result {
     double completed = -1;   // virtual seconds from the level's start; -1: not within the limit
     int score = 0;
     std::vector<double> death_seconds;   // the script second of each death
+    std::map<int, double> damage_places; // damage taken, by the first script second of its ten
 };
 
 struct run_settings {
@@ -23,12 +27,17 @@ struct run_settings {
     unsigned seed = 1;
     double lookahead = 0.3, reaction = 0.15;
     int verbose = 0;       // each death and level on stderr as it happens
+    int hits = 0;          // and each hit taken, with where the ship was and what was nearest
 };
 
 // Plays levels `from`..`to` in order on the difficulty already chosen,
 // upgrades carried over as in a real game. Starts the game in this process:
 // call it once per process.
 std::vector<level_result> play_run(const run_settings &settings);
+
+// "230-240 s: 4, 250-260 s: 12" from amounts keyed by the first script
+// second of their ten, rounded to whole numbers; "-" for none.
+std::string places_text(const std::map<int, double> &buckets);
 
 // "m:ss.s", or "-" for a negative time.
 std::string clock_text(double seconds);

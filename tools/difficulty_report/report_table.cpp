@@ -11,8 +11,6 @@
 
 namespace {
 
-const int death_bucket_s = 10;   // deaths are told by the ten script seconds they fall in
-
 // A child's results go back to the parent as text lines on a pipe: short
 // enough that the child never waits on a full pipe.
 std::string encode(const std::vector<level_result> &results) {
@@ -24,6 +22,10 @@ std::string encode(const std::vector<level_result> &results) {
         text += line;
         for (double s : r.death_seconds) {
             snprintf(line, sizeof line, "D %.3f\n", s);
+            text += line;
+        }
+        for (auto [from, damage] : r.damage_places) {
+            snprintf(line, sizeof line, "H %d %.3f\n", from, damage);
             text += line;
         }
     }
@@ -40,11 +42,14 @@ std::vector<level_result> decode(const std::string &text) {
         at = end + 1;
         level_result r;
         double s;
+        int from;
         if (sscanf(line.c_str(), "L %d %d %lf %lf %lf %d", &r.level, &r.deaths, &r.damage, &r.boss_seen,
                    &r.completed, &r.score) == 6)
             results.push_back(r);
         else if (sscanf(line.c_str(), "D %lf", &s) == 1 && !results.empty())
             results.back().death_seconds.push_back(s);
+        else if (sscanf(line.c_str(), "H %d %lf", &from, &s) == 2 && !results.empty())
+            results.back().damage_places[from] += s;
     }
     return results;
 }
@@ -132,27 +137,29 @@ std::string joined(const std::vector<std::string> &parts) {
 
 // "230-240 s: 4, 250-260 s: 1" over every seed's deaths.
 std::string death_places(const std::vector<const level_result *> &levels) {
-    std::map<int, int> buckets;
+    std::map<int, double> buckets;
     for (const level_result *r : levels)
-        for (double s : r->death_seconds) buckets[int(s) / death_bucket_s * death_bucket_s]++;
-    std::string text;
-    char part[48];
-    for (auto [from, count] : buckets) {
-        snprintf(part, sizeof part, "%s%d-%d s: %d", text.empty() ? "" : ", ", from, from + death_bucket_s, count);
-        text += part;
-    }
-    return text.empty() ? "-" : text;
+        for (double s : r->death_seconds) buckets[int(s) / place_bucket_s * place_bucket_s]++;
+    return places_text(buckets);
+}
+
+// The same over every seed's damage, summed.
+std::string damage_places(const std::vector<const level_result *> &levels) {
+    std::map<int, double> buckets;
+    for (const level_result *r : levels)
+        for (auto [from, damage] : r->damage_places) buckets[from] += damage;
+    return places_text(buckets);
 }
 
 }  // namespace
 
-int print_table(const run_settings &base, const std::vector<table_case> &cases, int jobs) {
+int print_table(const run_settings &base, const std::vector<table_case> &cases, int jobs, int with_damage) {
     int failed = 0;
     std::vector<std::vector<level_result>> results = run_cases(base, cases, jobs, &failed);
 
     // Cases of one pilot and difficulty are adjacent, seeds in order.
-    printf("%-8s %-7s %-5s %-11s %-17s %-23s %s\n", "pilot", "diff", "level", "deaths", "damage",
-           "completed", "deaths at script s");
+    printf("%-8s %-7s %-5s %-11s %-17s %-23s %s%s\n", "pilot", "diff", "level", "deaths", "damage",
+           "completed", "deaths at script s", with_damage ? "  |  damage at script s" : "");
     std::vector<std::string> verdicts;
     for (size_t first = 0; first < cases.size();) {
         size_t last = first;
@@ -185,9 +192,10 @@ int print_table(const run_settings &base, const std::vector<table_case> &cases, 
                 if (r->completed < 0) not_done++;
                 slowest = std::max(slowest, r->completed);
             }
-            printf("%-8s %-7s %-5d %-11s %-17s %-23s %s\n", cases[first].pilot->name,
+            printf("%-8s %-7s %-5d %-11s %-17s %-23s %s%s%s\n", cases[first].pilot->name,
                    difficulty_name(cases[first].difficulty), level, joined(deaths).c_str(), joined(damage).c_str(),
-                   joined(done).c_str(), death_places(found).c_str());
+                   joined(done).c_str(), death_places(found).c_str(), with_damage ? "  |  " : "",
+                   with_damage ? damage_places(found).c_str() : "");
         }
         char verdict[160];
         snprintf(verdict, sizeof verdict, "%s on %s: %s, at most %d deaths in a level, slowest level %s",

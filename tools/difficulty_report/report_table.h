@@ -18,5 +18,7 @@ struct table_case {
 // and frame of `base`, and prints the table on stdout: one row per pilot,
 // difficulty and level with each seed's deaths, damage and completion time
 // and where the deaths happened; then one verdict line per pilot and
-// difficulty. Returns 0, or 1 when a child failed.
-int print_table(const run_settings &base, const std::vector<table_case> &cases, int jobs);
+// difficulty. `with_damage` adds a last column: the damage taken over every
+// seed, by the ten script seconds it was taken in. Returns 0, or 1 when a
+// child failed.
+int print_table(const run_settings &base, const std::vector<table_case> &cases, int jobs, int with_damage);
