@@ -160,13 +160,31 @@ void restore_stderr(int saved) {
     close(saved);
 }
 
+// Mesa's software renderer draws with as many threads as there are cores.
+// Up to a 1920 x 1200 desktop one thread draws our frame, scaled, in well
+// under a 60 Hz frame's time, and on two cores the second thread made each
+// frame cost a quarter more processor time for nothing the player sees; on
+// larger desktops the threads are kept. Read when the renderer starts, so
+// set before the first window; a player's own LP_NUM_THREADS wins. Other
+// drivers do not read it.
+void choose_software_renderer_threads() {
+    SDL_Rect desktop;
+    if (getenv("LP_NUM_THREADS") || SDL_GetDisplayBounds(0, &desktop) != 0) return;
+    if ((long long)desktop.w * desktop.h <= 1920LL * 1200) setenv("LP_NUM_THREADS", "1", 0);
+}
+
+int start_video() {
+    if (video_ready) return 1;
+    if (!start(SDL_INIT_VIDEO)) return 0;
+    video_ready = 1;
+    choose_software_renderer_threads();
+    return 1;
+}
+
 }  // namespace
 
 int open_window(int w, int h, int colour_bits, const char *title, int fullscreen) {
-    if (!video_ready) {
-        if (!start(SDL_INIT_VIDEO)) return 0;
-        video_ready = 1;
-    }
+    if (!start_video()) return 0;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -246,7 +264,7 @@ void drawable_size(int *w, int *h) {
 
 void usable_desktop_size(int *w, int *h) {
     SDL_Rect r = {0, 0, 640, 480};
-    if (!video_ready && start(SDL_INIT_VIDEO)) video_ready = 1;
+    start_video();
     const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
     if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) SDL_GetDisplayBounds(0, &r);
     *w = r.w;
