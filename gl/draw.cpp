@@ -64,7 +64,6 @@ void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, 
     if (!src || is_display(src)) return;
     textured(GL_ONE, GL_ZERO, 0, 0);
     make_solid_texture(src);
-    glColor4f(1, 1, 1, 1);
     if (!clip_copy(src->w, src->h, display_window.w, display_window.h, sx, sy, dx, dy, w, h)) return;
     BitmapExtra *e = extra_of(src);
     glBindTexture(GL_TEXTURE_2D, e->solid_texture);
@@ -77,7 +76,6 @@ void draw_sprite_quad(engine::Bitmap *b, int x, int y) {
     if (!b || is_display(b)) return;
     textured(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 1, 0);
     make_alpha_texture(b);
-    glColor4f(1, 1, 1, 1);
     BitmapExtra *e = extra_of(b);
     glBindTexture(GL_TEXTURE_2D, e->alpha_texture);
     quad(0, 0, texture_coordinate(b->w - 1, e->tex_w), texture_coordinate(b->h - 1, e->tex_h), x, y,
@@ -91,7 +89,6 @@ void draw_rotated_quad(engine::Bitmap *b, double px, double py, double ox, doubl
     make_alpha_texture(b);
     BitmapExtra *e = extra_of(b);
     glBindTexture(GL_TEXTURE_2D, e->alpha_texture);
-    glColor4f(1, 1, 1, 1);
     const double c = scale * std::cos(angle), s = scale * std::sin(angle);
     const double u = texture_coordinate(b->w - 1, e->tex_w), v = texture_coordinate(b->h - 1, e->tex_h);
     const double corners[4][4] = {{-ox, -oy, 0, 0},

@@ -124,7 +124,7 @@ std::vector<level_result> play_run(const run_settings &settings) {
 
     std::vector<level_result> results;
     for (const autopilot::LevelRecord &r : run.levels)
-        if (r.level >= settings.from && r.level <= settings.to) 
+        if (r.level >= settings.from && r.level <= settings.to)
             results.push_back(result_of(r, deaths[r.level], damage_places[r.level]));
     return results;
 }
