@@ -51,7 +51,9 @@ void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out) {
 namespace {
 
 // Every texture is 8-bit BGRA: the layout software renderers sample on
-// their fast path, whatever the picture's own depth.
+// their fast path, whatever the picture's own depth. The internal format
+// is the unsized GL_RGBA: given a sized one (GL_RGBA8) Mesa picks its own
+// RGBA layout and converts, and only an unsized one keeps the upload's.
 unsigned upload_texture(engine::Bitmap *b, int masked) {
     BitmapExtra *e = extra_of(b);
     e->tex_w = texture_size(b->w);
@@ -67,7 +69,7 @@ unsigned upload_texture(engine::Bitmap *b, int masked) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e->tex_w, e->tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e->tex_w, e->tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  scratch.data());
     return name;
 }

@@ -4,6 +4,7 @@
 #include "gl/draw.h"
 
 #include "gl/bitmap.h"
+#include "gl/plain_texture.h"
 #include "gl/window.h"
 
 #include <GL/gl.h>
@@ -16,12 +17,13 @@ namespace {
 
 // `tinted` multiplies the texture by the current colour; otherwise the
 // texture replaces it: the same pixels as white, and on software renderers
-// a far cheaper fragment program. The blends are those of premultiplied
+// a far cheaper fragment program (plain_texture.h). The blends are those of premultiplied
 // colours (a sprite's transparent texels are black), which they also draw
 // fast.
 void textured(GLenum source, GLenum destination, int blend, int tinted) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
+    plain_texture(!tinted);
     glShadeModel(GL_FLAT);
     if (blend) {
         glEnable(GL_BLEND);
@@ -172,6 +174,7 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
     if (!gl::is_display(bmp)) return;
     int r = 0, g = 0, b = 0;
     gl::display_rgb(color, &r, &g, &b);
+    gl::plain_texture(0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glShadeModel(GL_FLAT);
@@ -186,6 +189,7 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
 
 void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]) {
     if (!gl::is_display(bmp)) return;
+    gl::plain_texture(0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glShadeModel(GL_SMOOTH);

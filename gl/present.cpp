@@ -4,6 +4,8 @@
 #include "gl/present.h"
 
 #include "gl/bitmap.h"
+#include "gl/gl_features.h"
+#include "gl/plain_texture.h"
 #include "gl/platform.h"
 #include "gl/window.h"
 
@@ -11,8 +13,6 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace gl {
@@ -37,23 +37,6 @@ struct FrameObjectCalls {
     PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
 };
 FrameObjectCalls calls;
-
-// "M.m..." of GL_VERSION as M * 10 + m; 0 without a context.
-int gl_version() {
-    const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    if (!v) return 0;
-    const int major = atoi(v);
-    const char *dot = strchr(v, '.');
-    return major * 10 + (dot ? atoi(dot + 1) % 10 : 0);
-}
-
-// Whether `name` is one of the space-separated names of GL_EXTENSIONS.
-int has_extension(const char *name) {
-    const char *all = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-    if (!all) return 0;
-    const std::string list = std::string(" ") + all + " ";
-    return list.find(std::string(" ") + name + " ") != std::string::npos;
-}
 
 // Loads the calls with the names' `suffix`; 0 when one is missing.
 int load_calls(const char *suffix) {
@@ -90,7 +73,8 @@ void make_texture(int exact) {
     // with the opposite edge.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex_w, tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // Unsized, so that the driver may keep the BGRA layout (see bitmap.cpp).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex_w, tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 // A framebuffer object drawing into the frame's texture, bound; none (and
@@ -122,6 +106,7 @@ void draw_frame_quad(double brightness, int smooth) {
     glColor4f(b, b, b, 1);
     // Full brightness is the texture as it is: the cheaper program.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, b < 1 ? GL_MODULATE : GL_REPLACE);
+    plain_texture(b >= 1);
     const double u = double(W) / tex_w, v = double(H) / tex_h;
     glBegin(GL_QUADS);
     glTexCoord2d(0, v), glVertex2i(0, 0);
@@ -177,6 +162,7 @@ void prepare_frame() {
     // A new context holds none of the old one's objects.
     frame_texture = 0;
     frame_object = 0;
+    forget_plain_texture();
     const int use_object = frame_object_allowed && load_frame_object_calls();
     make_texture(use_object);
     if (use_object) make_frame_object();

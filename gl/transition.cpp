@@ -2,6 +2,7 @@
 // darkening instead of the blur, an added quad on the display.
 #include "gl/bitmap.h"
 #include "gl/draw.h"
+#include "gl/plain_texture.h"
 #include "gl/platform.h"
 #include "gl/present.h"
 #include "gl/window.h"
@@ -50,6 +51,7 @@ void fade_screen(fade_direction direction, double) {
 void flash_screen(Bitmap *bmp, int r, int g, int b) {
     if (!bmp) return;
     if (gl::is_display(bmp)) {
+        gl::plain_texture(0);
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);

@@ -1,11 +1,13 @@
 // OpenGL drawing of shooter-gl read back from a real window under Xvfb with
 // Mesa, into a framebuffer object or (GL_RENDER_BACK_BUFFER=1) the back
-// buffer: opaque copies (narrow textures included), masked sprites, rotated
+// buffer, untinted textures through the plain fragment program or
+// (GL_RENDER_FIXED_FUNCTION=1) fixed-function texturing: opaque copies (narrow textures included), masked sprites, rotated
 // sprites, additive glyphs and particles, the flash, the health bar and
 // the fade to black.
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
+#include "gl/plain_texture.h"
 #include "gl/present.h"
 #include "gl/render_tests/rgb.h"
 #include "gl/window.h"
@@ -33,14 +35,21 @@ Rgb pixel_at(int x, int y, GLenum buffer = GL_BACK) {
 class GlRender : public ::testing::Test {
 protected:
     // GL_RENDER_BACK_BUFFER=1 draws in the back buffer's corner, as where
-    // the context has no framebuffer objects.
+    // the context has no framebuffer objects; GL_RENDER_FIXED_FUNCTION=1
+    // without fragment programs. Mesa has both.
     static void SetUpTestSuite() {
         setenv("SHOOTER_NO_MESSAGE_BOX", "1", 1);
-        const char *back_buffer = getenv("GL_RENDER_BACK_BUFFER");
-        const int in_back_buffer = back_buffer && *back_buffer == '1';
+        const int in_back_buffer = variable_is_1("GL_RENDER_BACK_BUFFER");
+        const int fixed_function = variable_is_1("GL_RENDER_FIXED_FUNCTION");
         gl::allow_frame_object(!in_back_buffer);
+        gl::allow_plain_texture(!fixed_function);
         open_display(640, 480);
         ASSERT_EQ(gl::frame_object_in_use(), !in_back_buffer);
+        ASSERT_EQ(gl::plain_texture_in_use(), !fixed_function);
+    }
+    static int variable_is_1(const char *name) {
+        const char *value = getenv(name);
+        return value && *value == '1';
     }
     void SetUp() override {
         glClearColor(0, 0, 0, 0.5f);
