@@ -161,9 +161,10 @@ void restore_stderr(int saved) {
 }
 
 // Mesa's software renderer draws with as many threads as there are cores.
-// Up to a 1920 x 1200 desktop one thread draws our frame, scaled, within
-// a 60 Hz frame's time (~11 ms of 16.7 at 1920 x 1080), and on two cores the second thread made each
-// frame cost a quarter more processor time for nothing the player sees; on
+// Up to a 1920 x 1200 desktop one thread draws our frame, scaled, well
+// within a 60 Hz frame's time (~6 ms of 16.7 at 1920 x 1080), and on two
+// cores a second thread made the same frames cost more processor time
+// (playing: ~0.34 of a core against ~0.39) for nothing the player sees; on
 // larger desktops the threads are kept. Read when the renderer starts, so
 // set before the first window; a player's own LP_NUM_THREADS wins. Other
 // drivers do not read it.
