@@ -34,6 +34,23 @@ wait_for_exit() {
     pid=""
 }
 
+# What the program's threads are doing, on standard error: for a program
+# that shows nothing when it should, so that a failure that comes only under
+# load tells where it waits.
+describe_threads() {
+    [ -n "$pid" ] && [ -d "/proc/$pid" ] || return 0
+    echo "threads of $pid (name, state, waiting in):" >&2
+    local t
+    for t in /proc/"$pid"/task/*; do
+        echo "  $(cat "$t/comm" 2>/dev/null) $(awk '{ print $3 }' "$t/stat" 2>/dev/null)" \
+            "$(cat "$t/wchan" 2>/dev/null)" >&2
+        sed 's/^/      /' "$t/stack" 2>/dev/null | head -8 >&2 || true
+    done
+    if command -v gdb > /dev/null; then
+        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep '^#\|^Thread' >&2 || true
+    fi
+}
+
 screenshot() {   # file
     xwd -root -silent | /usr/bin/convert xwd:- "$1"
 }
