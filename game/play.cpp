@@ -40,6 +40,8 @@ void restart_frame_rate(double start) {
     fps_current = fps_max = 0;
 }
 
+void restart_star_feed(double start) { last_star_time = start; }
+
 static void draw_backdrop() {
     if (!backdrop) {
         clear_frame();

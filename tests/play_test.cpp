@@ -47,6 +47,7 @@ struct PlayTest : ::testing::Test {
     void TearDown() override {
         stream_enabled = 1;
         next_comet_time = 0;
+        restart_star_feed(0);
     }
     // A script of the given (time, kind) records, then the sentinel.
     void set_script(const std::vector<std::pair<double, int>> &records) {
