@@ -16,10 +16,10 @@ namespace gl {
 namespace {
 
 // `tinted` multiplies the texture by the current colour; otherwise the
-// texture replaces it: the same pixels as white, and on software renderers
-// a far cheaper fragment program (plain_texture.h). The blends are those of premultiplied
-// colours (a sprite's transparent texels are black), which they also draw
-// fast.
+// texture replaces it, through the plain program where there is one: the
+// same pixels as white, and on software renderers a far cheaper draw
+// (plain_texture.h). The blends are those of premultiplied colours (a
+// sprite's transparent texels are black), which they also draw fast.
 void textured(GLenum source, GLenum destination, int blend, int tinted) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
