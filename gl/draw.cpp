@@ -15,16 +15,7 @@ namespace gl {
 
 namespace {
 
-// `tinted` multiplies the texture by the current colour; otherwise the
-// texture replaces it, through the plain program where there is one: the
-// same pixels as white, and on software renderers a far cheaper draw
-// (plain_texture.h). The blends are those of premultiplied colours (a
-// sprite's transparent texels are black), which they also draw fast.
-void textured(GLenum source, GLenum destination, int blend, int tinted) {
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
-    plain_texture(!tinted);
-    glShadeModel(GL_FLAT);
+void set_blend(unsigned source, unsigned destination, int blend) {
     if (blend) {
         glEnable(GL_BLEND);
         glBlendFunc(source, destination);
@@ -32,6 +23,30 @@ void textured(GLenum source, GLenum destination, int blend, int tinted) {
         glDisable(GL_BLEND);
     }
 }
+
+}  // namespace
+
+// Untinted, the texture replaces the colour through the plain program where
+// there is one: the same pixels as white, and on software renderers a far
+// cheaper draw (plain_texture.h). The blends are those of premultiplied
+// colours (a sprite's transparent texels are black), which they also draw
+// fast.
+void textured(unsigned source, unsigned destination, int blend, int tinted) {
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
+    plain_texture(!tinted);
+    glShadeModel(GL_FLAT);
+    set_blend(source, destination, blend);
+}
+
+void untextured(unsigned source, unsigned destination, int blend, unsigned shading) {
+    plain_texture(0);
+    glDisable(GL_TEXTURE_2D);
+    glShadeModel(shading);
+    set_blend(source, destination, blend);
+}
+
+namespace {
 
 // One quad: corners top-left, top-right, bottom-right, bottom-left.
 void quad(double u0, double v0, double u1, double v1, double x0, double y0, double x1, double y1) {
@@ -174,10 +189,7 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
     if (!gl::is_display(bmp)) return;
     int r = 0, g = 0, b = 0;
     gl::display_rgb(color, &r, &g, &b);
-    gl::plain_texture(0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glShadeModel(GL_FLAT);
+    gl::untextured(GL_ONE, GL_ZERO, 0, GL_FLAT);
     glColor4f(r / 255.0f, g / 255.0f, b / 255.0f, 1);
     glBegin(GL_LINE_LOOP);
     glVertex2d(x1 + 0.5, y1 + 0.5);
@@ -189,10 +201,7 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color) {
 
 void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]) {
     if (!gl::is_display(bmp)) return;
-    gl::plain_texture(0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glShadeModel(GL_SMOOTH);
+    gl::untextured(GL_ONE, GL_ZERO, 0, GL_SMOOTH);
     glBegin(GL_QUADS);
     for (int i = 0; i < 4; i++) {
         glColor4f((rgb[i] >> 16 & 255) / 255.0f, (rgb[i] >> 8 & 255) / 255.0f, (rgb[i] & 255) / 255.0f, 1);

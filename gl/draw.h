@@ -14,6 +14,14 @@ namespace gl {
 // (instantiated in gl/draw_memory.cpp).
 using memory_layouts = soft::layout_set<layout16, layout24, layout32>;
 
+// The state of a textured draw, blended by (source, destination) when
+// `blend`: `tinted` multiplies the texture by the current colour, else the
+// texture is drawn as it is.
+void textured(unsigned source, unsigned destination, int blend, int tinted);
+// The state of an untextured draw in `shading` (GL_FLAT or GL_SMOOTH),
+// blended likewise.
+void untextured(unsigned source, unsigned destination, int blend, unsigned shading);
+
 void blit_to_screen(engine::Bitmap *src, int sx, int sy, int dx, int dy, int w, int h);
 void draw_sprite_quad(engine::Bitmap *b, int x, int y);
 void draw_rotated_quad(engine::Bitmap *b, double px, double py, double ox, double oy, double angle,

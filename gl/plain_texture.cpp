@@ -47,11 +47,16 @@ int load() {
     return missing;
 }
 
+// Loads the program on first use in a context; 1 when it is there.
+int ready_to_use() {
+    if (state == unknown) state = load();
+    return state == ready;
+}
+
 }  // namespace
 
 void plain_texture(int on) {
-    if (state == unknown) state = load();
-    if (state != ready) return;
+    if (!ready_to_use()) return;
     if (on) glEnable(GL_FRAGMENT_PROGRAM_ARB);
     else glDisable(GL_FRAGMENT_PROGRAM_ARB);
 }
@@ -63,9 +68,6 @@ void forget_plain_texture() {
 
 void allow_plain_texture(int allow) { allowed = allow; }
 
-int plain_texture_in_use() {
-    if (state == unknown) state = load();
-    return state == ready;
-}
+int plain_texture_in_use() { return ready_to_use(); }
 
 }  // namespace gl

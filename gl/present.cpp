@@ -4,6 +4,7 @@
 #include "gl/present.h"
 
 #include "gl/bitmap.h"
+#include "gl/draw.h"
 #include "gl/gl_features.h"
 #include "gl/plain_texture.h"
 #include "gl/platform.h"
@@ -95,18 +96,14 @@ void make_frame_object() {
 // fills. The texture's rows run bottom-up.
 void draw_frame_quad(double brightness, int smooth) {
     const int W = display_window.w, H = display_window.h;
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glShadeModel(GL_FLAT);
+    const float b = float(brightness);
+    // Full brightness is the texture as it is: the cheaper draw.
+    textured(GL_ONE, GL_ZERO, 0, b < 1);
     glBindTexture(GL_TEXTURE_2D, frame_texture);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    const float b = float(brightness);
     glColor4f(b, b, b, 1);
-    // Full brightness is the texture as it is: the cheaper program.
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, b < 1 ? GL_MODULATE : GL_REPLACE);
-    plain_texture(b >= 1);
     const double u = double(W) / tex_w, v = double(H) / tex_h;
     glBegin(GL_QUADS);
     glTexCoord2d(0, v), glVertex2i(0, 0);

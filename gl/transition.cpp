@@ -2,7 +2,6 @@
 // darkening instead of the blur, an added quad on the display.
 #include "gl/bitmap.h"
 #include "gl/draw.h"
-#include "gl/plain_texture.h"
 #include "gl/platform.h"
 #include "gl/present.h"
 #include "gl/window.h"
@@ -51,11 +50,7 @@ void fade_screen(fade_direction direction, double) {
 void flash_screen(Bitmap *bmp, int r, int g, int b) {
     if (!bmp) return;
     if (gl::is_display(bmp)) {
-        gl::plain_texture(0);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glShadeModel(GL_FLAT);
+        gl::untextured(GL_ONE, GL_ONE, 1, GL_FLAT);
         glColor4f(r / 255.0f, g / 255.0f, b / 255.0f, 1);
         glBegin(GL_QUADS);
         glVertex2i(0, 0), glVertex2i(bmp->w, 0), glVertex2i(bmp->w, bmp->h), glVertex2i(0, bmp->h);

@@ -1,9 +1,9 @@
 // OpenGL drawing of shooter-gl read back from a real window under Xvfb with
 // Mesa, into a framebuffer object or (GL_RENDER_BACK_BUFFER=1) the back
 // buffer, untinted textures through the plain fragment program or
-// (GL_RENDER_FIXED_FUNCTION=1) fixed-function texturing: opaque copies (narrow textures included), masked sprites, rotated
-// sprites, additive glyphs and particles, the flash, the health bar and
-// the fade to black.
+// (GL_RENDER_FIXED_FUNCTION=1) fixed-function texturing: opaque copies
+// (narrow textures included), masked sprites, rotated sprites, additive
+// glyphs and particles, the flash, the health bar and the fade to black.
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
