@@ -64,18 +64,21 @@ mean_of() { /usr/bin/convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 
 # Start-up time depends on the machine's load: waits (at most ~40 s) until
 # the screen shows a picture, then a moment more, and takes it.
+# A program still dark after 30 s has its threads described once, before
+# its 60 s limit can end it.
 wait_for_picture() {   # file
-    local shown=0 started=$SECONDS
+    local described=0 started=$SECONDS
     for _ in $(seq 80); do
         kill -0 "$pid" 2>/dev/null || { cat stderr.txt >&2; fail "the program ended by itself"; }
         screenshot "$1"
-        awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m > 0.02) }' && shown=1 && break
+        awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m > 0.02) }' && break
+        if [ "$described" = 0 ] && [ $((SECONDS - started)) -ge 30 ]; then
+            echo "no picture after $((SECONDS - started)) s" >&2
+            describe_threads
+            described=1
+        fi
         sleep 0.5
     done
-    if [ "$shown" = 0 ]; then
-        echo "no picture after $((SECONDS - started)) s" >&2
-        describe_threads
-    fi
     sleep 1
     screenshot "$1"
 }

@@ -91,6 +91,7 @@ run_game() {   # wait_s args...
     fi
     status=0
     if kill -0 "$pid" 2>/dev/null; then
+        describe_threads
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
         status=hang
