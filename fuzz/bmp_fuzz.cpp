@@ -1,6 +1,6 @@
-// Fuzz target: see check_bmp in tests/damaged_data_test_checks.h. A broken
+// Fuzz target: see check_bmp in tests/shell/damaged_data_test_checks.h. A broken
 // promise aborts, which libFuzzer reports as a crash with its input.
-#include "tests/damaged_data_test_checks.h"
+#include "tests/shell/damaged_data_test_checks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
 # seeded with the game's generated data and the small inputs in
 # tests/fixtures/damaged/<decoder>/ (hand-made cases and every input a fuzzer
-# ever broke a decoder with; tests/damaged_data_test.cpp replays them).
+# ever broke a decoder with; tests/shell/damaged_data_test.cpp replays them).
 # A crash, sanitizer report, leak or hang fails the run; the input that did
 # it is left in build-fuzz/artifacts/: once fixed, add it to those fixtures.
 #

@@ -6,7 +6,7 @@
 #include "core/world.h"
 #include "game/difficulty.h"
 #include "game/item.h"
-#include "game/level.h"
+#include "game/level_state.h"
 #include "game/message.h"
 #include "game/player.h"
 

@@ -8,7 +8,7 @@
 #include "game/boss.h"
 #include "game/difficulty.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "game/campaign.h"
 #include "game/shot.h"
 #include "game/wave_format.h"
 

@@ -9,7 +9,7 @@
 #include "game/difficulty.h"
 #include "game/nuke.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "game/campaign.h"
 #include "game/wave_format.h"
 #include "game/wave_script.h"
 #include "render/font.h"

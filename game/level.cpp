@@ -9,32 +9,11 @@
 #include "game/boss.h"
 #include "game/enemy.h"
 #include "game/item.h"
-#include "game/play.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "game/campaign.h"
 #include "game/wave_format.h"
 #include "game/wave_script.h"
 #include "render/font.h"
-
-double level_clock = 0;
-double checkpoint_clock = 0;
-int wave_index = 0;
-double level_end_time = 0;
-double death_time = 0;
-Bitmap *backdrop = nullptr;
-
-void reset_level_state() {
-    checkpoint_clock = 0;
-    level_end_time = 0;
-    rewind_level(0);
-}
-
-void rewind_level(double clock) {
-    level_clock = clock;
-    death_time = 0;
-    wave_index = 0;
-    while (wave_table && wave_table[wave_index].time < level_clock) wave_index++;
-}
 
 static void spawn_item(const WaveEntry &entry, int kind) {
     if (kind == kind_checkpoint && the_player->alive) {

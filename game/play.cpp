@@ -14,7 +14,7 @@
 #include "game/message.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "game/campaign.h"
 #include "render/font.h"
 #include "user/user_folders.h"
 

@@ -1,7 +1,7 @@
 // The level's wave script: reads "wave%d.dat" into wave_table and wave_texts.
 #include "game/wave_script.h"
 
-#include "game/shell.h"
+#include "game/campaign.h"
 #include "game/wave_format.h"
 #include "render/data_dir.h"
 

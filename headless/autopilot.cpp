@@ -13,7 +13,7 @@
 #include "game/level.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "game/shot.h"
 #include "headless/game_start.h"
 #include "headless/headless.h"

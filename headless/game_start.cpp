@@ -2,7 +2,7 @@
 
 #include "core/resources.h"
 #include "core/world.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "render/engine.h"
 
 #include <unistd.h>

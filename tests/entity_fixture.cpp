@@ -5,7 +5,7 @@
 #include "game/play.h"
 #include "game/player.h"
 #include "core/resources.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "core/world.h"
 #include "tests/game_fixture.h"
 

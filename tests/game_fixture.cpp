@@ -7,7 +7,7 @@
 #include "game/object.h"
 #include "game/play.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "game/wave_script.h"
 #include "headless/game_start.h"
 #include "headless/headless.h"

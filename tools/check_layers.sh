@@ -15,6 +15,7 @@ declare -A allowed=(
   [effects]="core render"
   [replay]="render formats"
   [game]="effects core replay render user"
+  [shell]="game effects core replay render user"
   [user]=""
   [allegro]="render formats"
   [gl]="render formats"
@@ -36,7 +37,7 @@ for folder in "${!allowed[@]}"; do
   while IFS= read -r file; do
     [[ $file =~ $exempt_re ]] && continue
     may="$folder ${allowed[$folder]}"
-    [[ $file =~ $drivers_re ]] && may="$may game effects core replay"
+    [[ $file =~ $drivers_re ]] && may="$may shell game effects core replay"
     while IFS=: read -r line target; do
       used=${target%%/*}
       [[ " $may " == *" $used "* ]] || breach "$file:$line: $folder/ may not include $target"
@@ -49,17 +50,52 @@ done
 while IFS= read -r hit; do
   [[ $hit == allegro/* ]] || breach "$hit: only allegro/ includes allegro.h"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<allegro' \
-           game effects core replay render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
+           game shell effects core replay render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
 while IFS= read -r hit; do
   [[ $hit == gl/platform_sdl.cpp:* ]] || breach "$hit: only gl/platform_sdl.cpp includes SDL"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' \
-           game effects core replay render formats gl headless allegro 2>/dev/null |
+           game shell effects core replay render formats gl headless allegro 2>/dev/null |
          grep -vE "$exempt_re" || true)
+
+# No circles among the game's own files: a file and its header are one node,
+# and no node may reach itself through the includes of the others.
+declare -A edges=()
+while IFS= read -r file; do
+  node=${file%.*}
+  while IFS= read -r target; do
+    [ "${target%.*}" = "$node" ] || edges[$node]+=" ${target%.*}"
+  done < <(grep -hE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' "$file" |
+           sed -E 's/^[^"]*"([^"]*)".*/\1/' || true)
+done < <(find game shell effects core replay user -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+declare -A colour=()   # unset: unseen, 1: on the current path, 2: done
+path=()
+visit() {
+  local node=$1 next
+  colour[$node]=1
+  path+=("$node")
+  for next in ${edges[$node]:-}; do
+    if [ "${colour[$next]:-0}" = 1 ]; then
+      local i cycle=""
+      for ((i = ${#path[@]} - 1; i >= 0; i--)); do
+        cycle="${path[$i]} -> $cycle"
+        [ "${path[$i]}" = "$next" ] && break
+      done
+      breach "include circle: $cycle$next"
+    elif [ -z "${colour[$next]:-}" ]; then
+      visit "$next"
+    fi
+  done
+  unset 'path[${#path[@]}-1]'
+  colour[$node]=2
+}
+for node in $(printf '%s\n' "${!edges[@]}" | sort); do
+  [ -z "${colour[$node]:-}" ] && visit "$node"
+done
 
 # The game logic is the same source in every program.
 while IFS= read -r hit; do
   breach "$hit: no #if in the game logic"
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b' game effects core 2>/dev/null || true)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b' game shell effects core 2>/dev/null || true)
 
 if [ "$breaches" -gt 0 ]; then
   echo "$breaches layering breach(es); see ARCHITECTURE.md"

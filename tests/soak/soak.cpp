@@ -14,7 +14,7 @@
 // usage: soak [CAMPAIGNS]   (5 by default; at least 2)
 #include "effects/particles.h"
 #include "game/level.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "game/wave_script.h"
 #include "headless/autopilot.h"
 #include "headless/headless.h"

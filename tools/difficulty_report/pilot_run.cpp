@@ -5,7 +5,7 @@
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "headless/autopilot.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/nuke.h"
 #include "game/object.h"
 #include "game/player.h"
-#include "game/shell.h"
+#include "shell/shell.h"
 #include "game/wave_format.h"
 #include "headless/autopilot.h"
 #include "headless/headless.h"

@@ -1,0 +1,39 @@
+// The shared state of the game in progress, and the level tunes.
+#include "game/campaign.h"
+
+#include "render/data_dir.h"
+
+#include <cstdio>
+
+int level_number = 0;
+int screen_changed = 1;
+int quit_requested = 0;
+int campaign_completed = 0;
+Tune *current_tune = nullptr;
+double wind_stop_time = 0.0;
+int saved_score = 0;
+
+void stop_tune() {
+    play_midi(nullptr, 0);
+    if (current_tune) destroy_midi(current_tune);
+    current_tune = nullptr;
+}
+
+void play_tune(const char *name) {
+    stop_tune();
+    char numbered[32];
+    if (!name) {
+        snprintf(numbered, sizeof numbered, "level%i.mid", level_number);
+        name = numbered;
+    }
+    current_tune = load_midi(data_file(name).c_str());
+    if (current_tune) play_midi(current_tune, 1);
+}
+
+void wait_seconds(double seconds) {
+    double start = clock_ms() / 1000.0;
+    while (clock_ms() / 1000.0 < start + seconds && !close_requested()) {
+        pump_messages();
+        idle(1);
+    }
+}

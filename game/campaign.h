@@ -1,0 +1,23 @@
+// The game in progress as the levels, the play frame and the main loop
+// share it: which level runs, what the rules ask of the main loop, and the
+// level's tune.
+#pragma once
+
+#include "render/engine.h"
+
+extern int level_number;         // 0: no level started yet, the menu is always shown
+extern int screen_changed;       // the next frame presented is faded in
+extern int quit_requested;       // the main loop ends after this turn
+extern int campaign_completed;   // the last level's end record was reached
+extern Tune *current_tune;
+extern double wind_stop_time;    // after this `now` the kind-17 beam hum stops
+extern int saved_score;          // score at the last level start, level end or checkpoint
+
+// Stops the music and plays `name`, or "level%i.mid" of level_number when
+// null, looped. A tune that does not load is silence.
+void play_tune(const char *name);
+void stop_tune();
+
+// Waits `seconds` of the clock, sleeping between looks at it; ends early
+// when the window is closed.
+void wait_seconds(double seconds);

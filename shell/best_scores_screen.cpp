@@ -1,0 +1,216 @@
+// The best-scores screens: the name entry and the table.
+#include "shell/best_scores_screen.h"
+
+#include "core/controls.h"
+#include "core/world.h"
+#include "game/level.h"
+#include "game/player.h"
+#include "shell/shell.h"
+#include "render/font.h"
+#include "user/best_scores.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+// How long a screen waiting for keys sleeps between looks.
+static const int screen_idle_ms = 10;
+
+int edit_name(std::string *name, int ch) {
+    if (ch == '\r' || ch == '\n') return 1;
+    if (ch == 8 || ch == 127) {
+        if (!name->empty()) name->pop_back();
+        return 0;
+    }
+    int allowed = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                  (ch == ' ' && !name->empty());
+    if (allowed && name->size() < size_t(longest_score_name)) *name += char(ch);
+    return 0;
+}
+
+int pad_edit_name(std::string *name, pad_control c) {
+    static const char wheel[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    const int size = int(sizeof wheel) - 1;
+    switch (c) {
+    case PAD_CONFIRM:
+    case PAD_START: return 1;
+    case PAD_LEFT:
+    case PAD_CANCEL:
+        if (!name->empty()) name->pop_back();
+        return 0;
+    case PAD_RIGHT:
+        if (name->size() < size_t(longest_score_name)) *name += 'A';
+        return 0;
+    case PAD_UP:
+    case PAD_DOWN: {
+        if (name->empty()) {
+            *name = "A";
+            return 0;
+        }
+        const char *at = strchr(wheel, toupper((unsigned char)name->back()));
+        int i = at && *at ? int(at - wheel) : 0;
+        i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        // A name does not start with a space.
+        if (wheel[i] == ' ' && name->size() == 1) i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        name->back() = wheel[i];
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+static void empty_keyboard_buffer() {
+    while (keypressed()) readkey();
+}
+
+static void draw_right(int x, int y, int r, int g, int b, const char *text) {
+    draw_text(back_buffer, font, x - text_width(font, text), y, r, g, b, 255, "%s", text);
+}
+
+void draw_best_scores(const ScoreTable &all, difficulty_level level, int highlight) {
+    clear_frame();
+    ScoreTable t = scores_of(all, difficulty_name(level));
+    int row = line_height + 6;
+    int y = (screen_height - 14 * row) / 2;
+    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Best scores: %s",
+                      difficulty_label(level));
+    // The other difficulties are a Left or Right away.
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 13 * row, 160, 160, 160, 255,
+                      "Left/Right: %s, %s, %s", difficulty_label(DIFFICULTY_EASY),
+                      difficulty_label(DIFFICULTY_NORMAL), difficulty_label(DIFFICULTY_HARD));
+    y += 2 * row;
+    if (t.entries.empty()) {
+        draw_text_centred(back_buffer, font, screen_width / 2, y + 3 * row, 255, 255, 255, 255,
+                          "No scores yet: finish the campaign to enter one");
+        return;
+    }
+    // Columns: place, name, then the figures right-aligned.
+    const int place_x = 130, name_x = 150, score_x = 420, level_x = 490, deaths_x = 570;
+    draw_text(back_buffer, font, name_x, y, 160, 160, 160, 255, "name");
+    draw_right(score_x, y, 160, 160, 160, "score");
+    draw_right(level_x, y, 160, 160, 160, "level");
+    draw_right(deaths_x, y, 160, 160, 160, "deaths");
+    for (size_t i = 0; i < t.entries.size(); i++) {
+        const ScoreEntry &e = t.entries[i];
+        y += row;
+        int blue = int(i) == highlight ? 0 : 255;
+        char text[16];
+        snprintf(text, sizeof text, "%d.", int(i + 1));
+        draw_right(place_x, y, 255, 255, blue, text);
+        draw_text(back_buffer, font, name_x, y, 255, 255, blue, 255, "%s", e.name.c_str());
+        snprintf(text, sizeof text, "%d", e.score);
+        draw_right(score_x, y, 255, 255, blue, text);
+        snprintf(text, sizeof text, "%d", e.level);
+        draw_right(level_x, y, 255, 255, blue, text);
+        snprintf(text, sizeof text, "%d", e.deaths);
+        draw_right(deaths_x, y, 255, 255, blue, text);
+    }
+}
+
+static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
+    clear_frame();
+    int y = screen_height / 2 - 4 * line_height;
+    draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255,
+                      "A best score on %s!", difficulty_label(current_difficulty));
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 2 * line_height, 255, 255, 255, 255,
+                      "score: %d   level: %d   deaths: %d", e.score, e.level, e.deaths);
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 4 * line_height, 255, 255, 255, 255,
+                      "Type your name, then press Enter");
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 5 * line_height, 160, 160, 160, 255,
+                      "(pad: up/down letter, right next, A done)");
+    draw_text_centred(back_buffer, font, screen_width / 2, y + 6 * line_height, 255, 255, 0, 255,
+                      "%s_", name.c_str());
+}
+
+// The name typed for `e`; closing the window keeps what is typed so far.
+static std::string ask_name(const ScoreEntry &e) {
+    std::string name = login_name(), shown = name;
+    empty_keyboard_buffer();
+    draw_name_entry(e, name);
+    fade_screen(FADE_IN, 0.5);
+    present_frame();
+    int done = 0;
+    while (!done && !close_requested()) {
+        pump_messages();
+        while (!done && keypressed()) done = edit_name(&name, readkey() & 0xFF);
+        static const pad_control pad_keys[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT,
+                                               PAD_CANCEL, PAD_CONFIRM, PAD_START};
+        for (pad_control c : pad_keys)
+            for (int n = take_pad_button_presses(c); n > 0 && !done; n--) done = pad_edit_name(&name, c);
+        if (name != shown) {
+            draw_name_entry(e, name);
+            present_frame();
+            shown = name;
+        } else if (!done) {
+            idle(screen_idle_ms);
+        }
+        clock_ms();   // a clock read lets a test's scripted keys arrive
+    }
+    fade_screen(FADE_OUT, 0.5);
+    return name;
+}
+
+// Shows the tables from `level`'s on, the entry at `highlight` of that one
+// picked out, until a key other than Left/Right is pressed or the window
+// closes; Left/Right (pad too) turn to the other difficulties.
+static void wait_on_tables(const ScoreTable &t, difficulty_level level, int highlight) {
+    const difficulty_level first = level;
+    empty_keyboard_buffer();
+    take_key_press(KEY_LEFT);
+    take_key_press(KEY_RIGHT);
+    draw_best_scores(t, level, highlight);
+    fade_screen(FADE_IN, 0.5);
+    present_frame();
+    int leave = 0;
+    while (!leave && !close_requested()) {
+        pump_messages();
+        int turn = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT) -
+                   take_key_press(KEY_LEFT) - take_pad_button_presses(PAD_LEFT);
+        // An arrow may come as a character too (with no text): it only turns.
+        while (keypressed()) {
+            int k = readkey();
+            if ((k & 0xFF) || ((k >> 8) != KEY_LEFT && (k >> 8) != KEY_RIGHT)) leave = 1;
+        }
+        if (take_pad_button_presses(PAD_CONFIRM) + take_pad_button_presses(PAD_CANCEL) +
+            take_pad_button_presses(PAD_START))
+            leave = 1;
+        if (turn && !leave) {
+            level = difficulty_level(((level + turn) % DIFFICULTY_COUNT + DIFFICULTY_COUNT) % DIFFICULTY_COUNT);
+            draw_best_scores(t, level, level == first ? highlight : -1);
+            present_frame();
+        } else if (!leave) {
+            idle(screen_idle_ms);
+        }
+        clock_ms();
+    }
+    fade_screen(FADE_OUT, 0.5);
+}
+
+void record_best_score() {
+    fade_screen(FADE_OUT, 0.5);
+    stop_tune();
+    play_tune("credits.mid");
+    ScoreEntry e;
+    e.score = the_player->score;
+    e.level = level_number;
+    e.deaths = the_player->deaths;
+    e.difficulty = difficulty_name(current_difficulty);
+    ScoreTable table;
+    std::string path = scores_path();
+    int may_save = !path.empty() && read_scores(path, &table);
+    int place = -1;
+    if (score_place(table, e.score, e.difficulty) >= 0) {
+        e.name = ask_name(e);
+        place = insert_score(&table, e);
+        if (may_save) save_scores(table);
+    }
+    if (!close_requested()) wait_on_tables(table, current_difficulty, place);
+    stop_tune();
+}
+
+void show_best_scores() {
+    ScoreTable table;
+    std::string path = scores_path();
+    if (!path.empty()) read_scores(path, &table);
+    wait_on_tables(table, current_difficulty, -1);
+}

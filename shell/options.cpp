@@ -1,0 +1,264 @@
+// The Options screen: a list of rows drawn with the game's font over the
+// title picture. Up/Down move, Left/Right change a value, Enter activates,
+// Escape leaves. Like the title, it draws only when its picture changes.
+#include "shell/options.h"
+
+#include "core/controls.h"
+#include "core/resources.h"
+#include "core/world.h"
+#include "shell/panel.h"
+#include "render/font.h"
+#include "user/settings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const char *const row_labels[ROW_COUNT] = {"Display mode", "Scale",  "Frame cap", "Music volume",
+                                           "Effects volume", "Up",   "Down",      "Left",
+                                           "Right",        "Fire",   "Pause",     "Menu",
+                                           "Back"};
+
+// The frame caps offered, as settings.ini counts them: -1 the display's
+// pace, 0 none.
+const int frame_caps[] = {-1, 30, 60, 120, 144, 0};
+const int frame_cap_count = 6;
+
+const int idle_ms = 10;
+
+// What the screen works on; the live settings change with it.
+struct State {
+    int row = 0;
+    int capturing = 0;         // waiting for the key of the highlighted action
+    int changed = 0;           // something to save
+    int mode_applied = 1;      // the last display mode change took effect at once
+    int touched[ROW_COUNT] = {};
+};
+
+int frame_cap_now() {
+    if (!display_settings.capped) return 0;
+    return display_settings.frame_rate > 0 ? display_settings.frame_rate : -1;
+}
+
+// The index of the cap in force among those offered; an unusual rate from
+// settings.ini counts as the nearest slower one offered.
+int frame_cap_index() {
+    int cap = frame_cap_now(), best = 0;
+    for (int i = 0; i < frame_cap_count; i++)
+        if (frame_caps[i] == cap) return i;
+    for (int i = 1; i < frame_cap_count - 1; i++)
+        if (frame_caps[i] <= cap) best = i;
+    return best;
+}
+
+std::string keys_text(int a) {
+    std::string text;
+    for (int code : action_keys[a]) {
+        if (code < 0) continue;
+        const char *name = key_name_of(code);
+        if (!text.empty()) text += ", ";
+        text += *name ? name : "?";
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string value_text(int row) {
+    char text[32];
+    switch (row) {
+    case ROW_DISPLAY_MODE: return display_settings.windowed ? "Window" : "Full screen";
+    case ROW_SCALE:
+        if (display_settings.scale == 0) return "Fit";
+        snprintf(text, sizeof text, "%dx", display_settings.scale);
+        return text;
+    case ROW_FRAME_CAP: {
+        int cap = frame_cap_now();
+        if (cap < 0) return "Display";
+        if (cap == 0) return "Off";
+        snprintf(text, sizeof text, "%d", cap);
+        return text;
+    }
+    case ROW_MUSIC: snprintf(text, sizeof text, "%d%%", sound_levels.music); return text;
+    case ROW_EFFECTS: snprintf(text, sizeof text, "%d%%", sound_levels.effects); return text;
+    case ROW_BACK: return "";
+    default: return keys_text(row - ROW_FIRST_ACTION);
+    }
+}
+
+const char *hint_text(const State &s) {
+    if (s.capturing) return "Press a key (not X, S, D or W); Escape cancels";
+    switch (s.row) {
+    case ROW_DISPLAY_MODE:
+        return s.mode_applied ? "Switches at once (Alt+Enter too)" : "Takes effect on the next start";
+    case ROW_SCALE:
+    case ROW_FRAME_CAP: return "Takes effect on the next start";
+    case ROW_MUSIC:
+    case ROW_EFFECTS: return "Heard at once";
+    case ROW_BACK: return "Saves and returns to the title";
+    default: return "Enter, then press a key; a key in use is swapped";
+    }
+}
+
+// A volume one step of 10 up or down, within 0-100.
+int stepped_volume(int level, int step) { return std::clamp((level + 5) / 10 * 10 + 10 * step, 0, 100); }
+
+// Changes the highlighted value one step (+1 or -1). Returns 1 if it moved.
+int change_value(State &s, int step) {
+    switch (s.row) {
+    case ROW_DISPLAY_MODE:
+        display_settings.windowed = !display_settings.windowed;
+        s.mode_applied = apply_display_mode();
+        break;
+    case ROW_SCALE: {
+        int scale = std::clamp(display_settings.scale + step, 0, options_max_scale);
+        if (scale == display_settings.scale) return 0;
+        display_settings.scale = scale;
+        break;
+    }
+    case ROW_FRAME_CAP: {
+        int i = std::clamp(frame_cap_index() + step, 0, frame_cap_count - 1);
+        if (frame_caps[i] == frame_cap_now()) return 0;
+        display_settings.capped = frame_caps[i] != 0;
+        display_settings.frame_rate = frame_caps[i] > 0 ? frame_caps[i] : 0;
+        break;
+    }
+    case ROW_MUSIC:
+    case ROW_EFFECTS: {
+        int &level = s.row == ROW_MUSIC ? sound_levels.music : sound_levels.effects;
+        int next = stepped_volume(level, step);
+        if (next == level) return 0;
+        level = next;
+        apply_sound_levels();
+        break;
+    }
+    default: return 0;
+    }
+    s.touched[s.row] = 1;
+    s.changed = 1;
+    return 1;
+}
+
+void draw_screen(const State &s) {
+    const int pitch = panel_pitch();
+    const int height = (ROW_COUNT + 4) * pitch;
+    const int top = std::max(8, screen_height - 8 - height);
+    const int left = 110, right = screen_width - 110;
+    draw_panel_over_title(left, top, right, top + height, "Options");
+    for (int row = 0; row < ROW_COUNT; row++) {
+        // The keys sit a little apart from the settings above them and Back below.
+        int y = top + (row + 2) * pitch + (row >= ROW_FIRST_ACTION ? pitch / 3 : 0) +
+                (row == ROW_BACK ? pitch / 3 : 0);
+        int lit = row == s.row;
+        int r = lit ? 255 : 150, g = lit ? 250 : 165, b = lit ? 225 : 200;
+        if (lit) draw_text(back_buffer, font, left + 12, y, 255, 220, 120, 255, ">");
+        draw_text(back_buffer, font, left + 30, y, r, g, b, 255, "%s", row_labels[row]);
+        std::string value = lit && s.capturing ? "press a key" : value_text(row);
+        if (row < ROW_FIRST_ACTION && lit) value = "< " + value + " >";
+        draw_text(back_buffer, font, screen_width / 2 + 10, y, r, g, b, 255, "%s", value.c_str());
+    }
+    draw_text_centred(back_buffer, font, screen_width / 2, top + height - pitch - 2, 120, 190, 255, 255, "%s",
+                      hint_text(s));
+}
+
+// X, S, D and W quit, take a screenshot, show the debug overlay and choose
+// a level whatever the table says: an action bound to one would do both.
+int keeps_its_own_job(int code) { return code == KEY_X || code == KEY_S || code == KEY_D || code == KEY_W; }
+
+// The key pressed for the highlighted action, -1 for Escape or a close request.
+int capture_key() {
+    static int codes[128];
+    static int count = 0;
+    if (!count) count = nameable_keys(codes, 128);
+    for (int i = 0; i < count; i++) take_key_press(codes[i]);
+    while (!close_requested()) {
+        pump_messages();
+        clock_ms();
+        if (take_key_press(KEY_ESC)) return -1;
+        for (int i = 0; i < count; i++)
+            if (codes[i] != KEY_ESC && take_key_press(codes[i]) && !keeps_its_own_job(codes[i])) {
+                wait_for_release(&codes[i], 1);
+                return codes[i];
+            }
+        idle(idle_ms);
+    }
+    return -1;
+}
+
+// settings.ini as read now, with what the player changed here on top; what
+// the command line overrides for this run stays out of it unless changed.
+void save_changes(const State &s) {
+    Settings out;
+    std::string path = settings_path();
+    if (!path.empty()) read_settings(path, &out);
+    if (s.touched[ROW_DISPLAY_MODE]) out.windowed = display_settings.windowed;
+    if (s.touched[ROW_SCALE]) out.scale = display_settings.scale;
+    if (s.touched[ROW_FRAME_CAP]) out.frame_cap = frame_cap_now();
+    if (s.touched[ROW_MUSIC]) out.music = sound_levels.music;
+    if (s.touched[ROW_EFFECTS]) out.effects = sound_levels.effects;
+    for (int a = 0; a < ACTION_COUNT; a++) {
+        // A swap changes two actions: every line is written from the table.
+        if (!s.touched[ROW_FIRST_ACTION]) break;
+        std::string names;
+        for (int code : action_keys[a]) {
+            if (code < 0 || !*key_name_of(code)) continue;
+            if (!names.empty()) names += ", ";
+            names += key_name_of(code);
+        }
+        out.keys[a] = names;
+    }
+    save_settings(out);
+}
+
+}  // namespace
+
+void show_options() {
+    State s;
+    const int move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC};
+    for (int k : move_keys) take_key_press(k);
+    // The pad navigates too: its directions, A to activate, B to go back.
+    const pad_control move_pads[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_CONFIRM, PAD_CANCEL};
+    for (pad_control c : move_pads) take_pad_button_presses(c);
+    int drawn = 0;
+    while (!close_requested()) {
+        if (!drawn) {
+            draw_screen(s);
+            present_frame();
+            drawn = 1;
+        }
+        pump_messages();
+        clock_ms();
+        int before_row = s.row, changed = 0;
+        if (take_key_press(KEY_ESC) + take_pad_button_presses(PAD_CANCEL)) break;
+        int up = take_key_press(KEY_UP) + take_pad_button_presses(PAD_UP);
+        int down = take_key_press(KEY_DOWN) + take_pad_button_presses(PAD_DOWN);
+        int left = take_key_press(KEY_LEFT) + take_pad_button_presses(PAD_LEFT);
+        int right = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT);
+        int enter = take_key_press(KEY_ENTER) + take_pad_button_presses(PAD_CONFIRM);
+        s.row = std::clamp(s.row - up + down, 0, ROW_COUNT - 1);
+        for (int i = 0; i < left; i++) changed |= change_value(s, -1);
+        for (int i = 0; i < right; i++) changed |= change_value(s, +1);
+        if (enter && s.row == ROW_BACK) break;
+        if (enter && s.row >= ROW_FIRST_ACTION) {
+            wait_for_release(&KEY_ENTER, 1);
+            s.capturing = 1;
+            draw_screen(s);
+            present_frame();
+            int code = capture_key();
+            s.capturing = 0;
+            if (code >= 0) {
+                bind_key(action(s.row - ROW_FIRST_ACTION), code);
+                s.touched[ROW_FIRST_ACTION] = s.changed = 1;
+            }
+            changed = 1;
+        } else if (enter) {
+            changed |= change_value(s, +1);
+        }
+        if (changed || s.row != before_row) drawn = 0;
+        else idle(idle_ms);
+    }
+    if (s.changed) save_changes(s);
+    // Escape or Enter still down must not resume a game or start an entry.
+    const int leave_keys[] = {KEY_ESC, KEY_ENTER, action_keys[ACTION_MENU][0], action_keys[ACTION_MENU][1]};
+    wait_for_release(leave_keys, 4);
+    for (int k : leave_keys) take_key_press(k);
+}

@@ -1,0 +1,256 @@
+// Replays: the kept runs play back in the headless binding to the summary
+// they recorded, and files that are not good replays are refused with a
+// reason instead of being played.
+#include "shell/replay_summary.h"
+#include "game/difficulty.h"
+#include "shell/shell.h"
+#include "headless/autopilot.h"
+#include "headless/game_start.h"
+#include "headless/headless.h"
+#include "replay/replay.h"
+#include "replay/replay_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kept = std::string(FIXTURE_DIR) + "/../replays/";
+
+// Plays `path` to its end as the program does, in a process of its own
+// (the play frame's running values, such as the next comet, carry on across
+// games in one process, as they do across levels); the status and what it
+// said.
+int play_back(const std::string &path, std::string *said) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int status = end_game();
+        std::string message = replay::last_message();
+        if (write(out[1], message.data(), message.size()) < 0) status = 3;
+        _exit(status);
+    }
+    close(out[1]);
+    said->clear();
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Replay, KeptRunsPlayBackToTheirRecordedSummary) {
+    for (const char *name : {"menu.rpl", "boss.rpl", "death.rpl", "nuke.rpl"}) {
+        SCOPED_TRACE(name);
+        std::string said;
+        EXPECT_EQ(play_back(kept + name, &said), 0);
+        EXPECT_EQ(said, "replay matches");
+    }
+}
+
+TEST(Replay, ARecordingOfTheAutopilotPlaysBackAndATamperedOneDoesNot) {
+    std::string path = testing::TempDir() + "autopilot.rpl";
+    // Recorded in a fresh process, as the playback is.
+    pid_t child = fork();
+    if (child == 0) {
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path, "-warp", "1"});
+        for (int i = 0; i < 600; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int recorded = -1;
+    waitpid(child, &recorded, 0);
+    ASSERT_TRUE(WIFEXITED(recorded) && WEXITSTATUS(recorded) == 0);
+    std::string said;
+    EXPECT_EQ(play_back(path, &said), 0);
+    EXPECT_EQ(said, "replay matches");
+
+    // A different score in the summary is named with both values.
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    file.summary.values[0] += 5;
+    ASSERT_TRUE(replay::write_file(path, file, &error)) << error;
+    EXPECT_EQ(play_back(path, &said), 0);
+    EXPECT_NE(said.find("replay differs: score"), std::string::npos) << said;
+    EXPECT_NE(said.find("recorded"), std::string::npos) << said;
+}
+
+TEST(Replay, CompareNamesEveryFieldThatDiffers) {
+    replay::Summary a, b;
+    EXPECT_EQ(replay::compare(a, b), "replay matches");
+    b.values[2] = 3;
+    b.values[9] = 7;
+    EXPECT_EQ(replay::compare(a, b), "replay differs: level 3, recorded 0; frames 7, recorded 0");
+}
+
+TEST(Replay, DamagedFilesAreRefusedWithAReason) {
+    replay::File good;
+    good.program_version = game_version;
+    good.start_level = 2;
+    good.seed = 99;
+    good.events = {2, 10, 2, 20};
+    std::vector<uint8_t> bytes = replay::encode(good);
+    replay::File back;
+    std::string error;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &back, &error)) << error;
+    EXPECT_EQ(back.seed, 99u);
+    EXPECT_EQ(back.start_level, 2);
+    EXPECT_EQ(back.events, good.events);
+
+    auto with = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = bytes;
+        b[at] = v;
+        return b;
+    };
+    std::vector<uint8_t> huge_count = bytes;
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size();
+    huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty", {}, "not a replay"},
+        {"foreign magic", with(0, 'X'), "not a replay"},
+        {"other format", with(4, 9), "format 9"},
+        {"cut in the header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9), "truncated"},
+        {"cut in the events", std::vector<uint8_t>(bytes.begin(), bytes.begin() + count_at + 6), "truncated"},
+        {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
+        {"oversized event count", huge_count, "more input"},
+        {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
+        {"an empty difficulty", with(count_at - 1 - good.difficulty.size(), 0), "difficulty"},
+        {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
+    };
+    for (const Case &c : cases) {
+        error.clear();
+        EXPECT_FALSE(replay::decode(c.bytes.data(), c.bytes.size(), &back, &error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// A run recorded on Hard says so in its header and plays back on Hard,
+// whatever the player's own difficulty; a file of the format before the
+// difficulty was kept reads as Normal.
+TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
+    std::string path = testing::TempDir() + "hard.rpl";
+    pid_t child = fork();
+    if (child == 0) {
+        autopilot::start_game_in(DATA_DIR, 16,
+                                 {"unit_tests", "-record", path, "-warp", "1", "-difficulty", "hard"});
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    EXPECT_EQ(file.difficulty, "hard");
+
+    // Played back by a player whose own difficulty is Easy.
+    child = fork();
+    if (child == 0) {
+        headless::reset();
+        current_difficulty = DIFFICULTY_EASY;
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+
+    // Format 2: the same header without the difficulty.
+    file.difficulty = "easy";
+    std::vector<uint8_t> bytes = replay::encode(file);
+    size_t at = 4 + 2 + 1 + file.program_version.size() + 1 + 4;
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + 1 + 4);
+    bytes[4] = 2;
+    replay::File old;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
+    EXPECT_EQ(old.difficulty, "normal");
+    EXPECT_EQ(old.seed, file.seed);
+    EXPECT_EQ(old.events, file.events);
+    bytes[4] = 4;
+    EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
+    EXPECT_NE(error.find("format 4"), std::string::npos) << error;
+}
+
+// A recording that starts at the title keeps the chooser's keys: the
+// playback chooses Hard again, and leaves the player's settings alone.
+TEST(Replay, TheChooserPlaysBackFromTheRecordedKeysWithoutSaving) {
+    std::string path = testing::TempDir() + "chooser.rpl";
+    std::string home = testing::TempDir() + "chooser_home";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/recording").c_str(), 1);
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path});
+        for (int i = 0; i < 20; i++) main_loop_turn();
+        int t = headless::now_ms();
+        headless::press(KEY_ENTER, 1);            // New game
+        headless::key_at(t + 50, KEY_ENTER, 0);
+        headless::key_at(t + 200, KEY_DOWN, 1);   // Hard
+        headless::key_at(t + 250, KEY_DOWN, 0);
+        headless::key_at(t + 400, KEY_ENTER, 1);
+        headless::key_at(t + 450, KEY_ENTER, 0);
+        for (int i = 0; i < 300; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(current_difficulty == DIFFICULTY_HARD && level_number == 1 ? end_game() : 9);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "9: the recording did not start level 1 on Hard";
+
+    child = fork();
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", (home + "/playback").c_str(), 1);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+    EXPECT_TRUE(std::filesystem::exists(home + "/recording/shooter/settings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/playback/shooter/settings.ini"));
+    std::filesystem::remove_all(home);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "tests/shell/damaged_data_test_checks.h"
+
+#include "game/wave_script.h"
+#include "headless/headless.h"
+#include "render/font.h"
+#include "user/best_scores.h"
+#include "user/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+const char *check_wave_script(const uint8_t *data, size_t size) {
+    int count = decode_wave_script(data, long(size));
+    if (count < 0 || count > max_wave_entries - 1) return "record count out of the table";
+    if (wave_table[count].time != 10000000000.0) return "no sentinel after the records";
+    if (wave_text_count < 0 || wave_text_count > max_wave_texts) return "text count out of the table";
+    double previous = 0;
+    for (int i = 0; i < count; i++) {
+        const WaveEntry &e = wave_table[i];
+        if (e.time < previous) return "times go backwards";
+        if (e.kind < 0 || e.kind > 255 || e.y < 0 || e.y > 12.75) return "kind or y out of a byte";
+        previous = e.time;
+        if (e.kind == 103 && (e.param < 0 || e.param >= wave_text_count)) return "bad text index";
+        if (e.kind != 103 && (e.param < -1 || e.param > 255)) return "parameter out of a byte";
+    }
+    for (int i = 0; i < wave_text_count; i++)
+        if (strlen(wave_texts[i]) >= size_t(max_wave_text_length)) return "text longer than its buffer";
+    return nullptr;
+}
+
+const char *check_font_sheet(const uint8_t *data, size_t size) {
+    open_display(640, 480);   // a 16-bit frame to draw into; kept once made
+    if (size < 2) return nullptr;
+    const int w = data[0] % 97, h = data[1] % 73;
+    Bitmap *sheet = create_bitmap(w, h);
+    if (!sheet) return "no sheet bitmap";
+    size_t at = 2;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int v = at < size ? data[at++] : 0;
+            putpixel(sheet, x, y, makecol(v, v, v));
+        }
+    Font *f = build_font(sheet);
+    const char *problem = nullptr;
+    int tallest = 0;
+    for (int c = 0; c < 256 && !problem; c++) {
+        Bitmap *g = f->glyph[c];
+        if (!g) continue;
+        // Column 0 and row 0 are border, and a taken glyph has a separator after it.
+        if (c < 32 || g->w < 1 || g->h < 1 || g->w > w - 2 || g->h > h - 1)
+            problem = "glyph outside the sheet";
+        if (g->h > tallest) tallest = g->h;
+    }
+    if (!problem && f->line_height != tallest) problem = "line height is not the tallest glyph";
+    if (!problem) {
+        // Drawing every code, across the frame's edges, stays inside the frame.
+        char all[256];
+        for (int c = 1; c < 256; c++) all[c - 1] = char(c);
+        all[255] = 0;
+        draw_text(back_buffer, f, 600, 470, 255, 255, 255, 255, "%s", all);
+        draw_text_centred(back_buffer, f, 5, -3, 255, 255, 255, 255, "%s", all);
+    }
+    for (Bitmap *&g : f->glyph) destroy_bitmap(g);
+    delete f;
+    destroy_bitmap(sheet);
+    return problem;
+}
+
+const char *check_bmp(const uint8_t *data, size_t size) {
+    static const std::string path = "/tmp/damaged_bmp_" + std::to_string(getpid()) + ".bmp";
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return "cannot write the scratch file";
+    size_t written = size > 0 ? fwrite(data, 1, size, f) : 0;
+    fclose(f);
+    if (written != size) return "cannot write the scratch file";
+    char palette[256 * 4];
+    Bitmap *b = load_bmp(path.c_str(), palette);
+    unlink(path.c_str());
+    if (!b) return nullptr;
+    const char *problem = nullptr;
+    if (b->w <= 0 || b->h <= 0 || !b->line) problem = "a bitmap without pixels";
+    else if (getpixel(b, b->w - 1, b->h - 1) < 0) problem = "the last pixel is unreadable";
+    destroy_bitmap(b);
+    return problem;
+}
+
+static std::string settings_fields(const Settings &s) {
+    std::string out = std::to_string(s.windowed) + " " + std::to_string(s.scale) + " " +
+                      std::to_string(s.smooth) + " " + std::to_string(s.frame_cap) + " " +
+                      std::to_string(s.music) + " " + std::to_string(s.effects);
+    for (const std::string &k : s.keys) out += "|" + k;
+    for (const SettingsEntry &e : s.kept) out += "|" + e.section + "|" + e.name + "|" + e.value;
+    return out;
+}
+
+const char *check_settings(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    Settings s;
+    std::string problem;
+    parse_settings(text.c_str(), &s, &problem);
+    if (s.windowed < 0 || s.windowed > 1 || s.smooth < 0 || s.smooth > 1) return "a flag not 0 or 1";
+    if (s.scale < 0 || s.scale > 64) return "a scale out of range";
+    if (s.frame_cap < -1 || s.frame_cap > 1000) return "a frame cap out of range";
+    if (s.music < 0 || s.music > 100 || s.effects < 0 || s.effects > 100) return "a volume out of range";
+    const std::string written = settings_text(s);
+    Settings back;
+    if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
+    if (settings_fields(back) != settings_fields(s)) return "the written text reads back otherwise";
+    return nullptr;
+}
+
+static const char *check_table(const ScoreTable &t) {
+    std::map<std::string, int> per_difficulty;
+    for (size_t i = 0; i < t.entries.size(); i++) {
+        const ScoreEntry &e = t.entries[i];
+        if (++per_difficulty[e.difficulty] > best_scores_kept) return "more than ten entries of a difficulty";
+        if (e.name.empty() || sanitised_name(e.name) != e.name) return "a name the game would not write";
+        if (e.score < 0 || e.level < 1 || e.deaths < 0) return "a figure out of range";
+        if (i > 0 && t.entries[i - 1].score < e.score) return "entries out of order";
+    }
+    return nullptr;
+}
+
+const char *check_scores(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    ScoreTable t;
+    std::string problem;
+    int r = parse_scores(text, &t, &problem);
+    if (r != 1 && !t.entries.empty()) return "a table kept from a file not understood";
+    if (r == 0 && problem.empty()) return "damaged without a reason";
+    if (const char *p = check_table(t)) return p;
+    ScoreTable back;
+    if (parse_scores(scores_text(t), &back, &problem) != 1) return "the written text does not read cleanly";
+    if (scores_text(back) != scores_text(t)) return "the written text reads back otherwise";
+    ScoreEntry e;
+    e.name = text.substr(0, 40);
+    e.score = size > 0 ? int(data[0]) * 1000 : 0;
+    e.level = 1;
+    insert_score(&t, e);
+    if (const char *p = check_table(t)) return p;
+    return nullptr;
+}
