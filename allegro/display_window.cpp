@@ -3,6 +3,7 @@
 
 #include "allegro/desktop_x11.h"
 #include "allegro/frame_scaler.h"
+#include "render/letterbox.h"
 #include "render/live_input.h"
 
 #include <allegro.h>
@@ -96,7 +97,7 @@ void set_mode(int want_window) {
     depth = bitmap_color_depth(screen);
 
     // The table is built while the display's own layout is in force.
-    const frame_scaler::rectangle on = frame_scaler::placement(SCREEN_W, SCREEN_H, frame_w, frame_h, scale);
+    const frame_scaler::rectangle on = engine::letterbox(SCREEN_W, SCREEN_H, frame_w, frame_h, scale);
     const frame_scaler::rectangle target = frame_scaler::visible_part(on, SCREEN_W, SCREEN_H);
     plan = frame_scaler::make_plan(on, target, (depth + 7) / 8, frame_w, [depth](int v) {
         return uint32_t(makecol_depth(depth, (v >> 11 & 31) * 255 / 31, (v >> 5 & 63) * 255 / 63,

@@ -5,18 +5,6 @@
 
 namespace frame_scaler {
 
-rectangle placement(int display_w, int display_h, int frame_w, int frame_h, int scale) {
-    int w, h;
-    if (scale > 0) {
-        w = frame_w * scale, h = frame_h * scale;
-    } else if (long(display_w) * frame_h <= long(display_h) * frame_w) {
-        w = display_w, h = int(long(display_w) * frame_h / frame_w);
-    } else {
-        h = display_h, w = int(long(display_h) * frame_w / frame_h);
-    }
-    return {(display_w - w) / 2, (display_h - h) / 2, w, h};
-}
-
 int whole_multiple(int area_w, int area_h, int frame_w, int frame_h) {
     return std::max(1, std::min(area_w / frame_w, area_h / frame_h));
 }

@@ -1,21 +1,18 @@
-// Where the 640 x 480 frame goes on the display and the scaler that puts it
-// there: nearest-neighbour, 16-bit frame pixels through a table of display
-// pixels. Plain data and no Allegro, so the benchmark can time it alone.
+// The scaler that puts the 640 x 480 frame on the display where
+// render/letterbox.h places it: nearest-neighbour, 16-bit frame pixels
+// through a table of display pixels. Plain data and no Allegro, so the
+// benchmark can time it alone.
 #pragma once
+
+#include "render/letterbox.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace frame_scaler {
 
-struct rectangle {
-    int x, y, w, h;
-};
-
-// The frame's rectangle on a display: `scale` times its size, or the largest
-// rectangle of its shape that fits when scale is 0; centred either way (it
-// may stick out on every side when scaled past the display).
-rectangle placement(int display_w, int display_h, int frame_w, int frame_h, int scale);
+// The frame's rectangle on a display (engine::letterbox), or a part of it.
+using rectangle = engine::Rect;
 
 // The largest whole multiple of the frame that fits an area; 1 at least.
 int whole_multiple(int area_w, int area_h, int frame_w, int frame_h);

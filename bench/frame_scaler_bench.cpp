@@ -4,6 +4,7 @@
 // Memory bitmaps only; the copy to the X server is timed by
 // bench/present_bench.sh.
 #include "allegro/frame_scaler.h"
+#include "render/letterbox.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ std::vector<uint16_t> noise_frame() {
 
 void BM_frame_scaler(benchmark::State &state) {
     const desktop_case d = desktops[state.range(0)];
-    const auto on = frame_scaler::placement(d.w, d.h, 640, 480, d.scale);
+    const auto on = engine::letterbox(d.w, d.h, 640, 480, d.scale);
     const auto target = frame_scaler::visible_part(on, d.w, d.h);
     const auto plan = frame_scaler::make_plan(on, target, 4, 640, [](int v) {
         return uint32_t((v >> 11 & 31) << 19 | (v >> 5 & 63) << 10 | (v & 31) << 3);
@@ -54,7 +55,7 @@ void BM_allegro_stretch_blit(benchmark::State &state) {
         return;
     }
     const desktop_case d = desktops[state.range(0)];
-    const auto on = frame_scaler::placement(d.w, d.h, 640, 480, d.scale);
+    const auto on = engine::letterbox(d.w, d.h, 640, 480, d.scale);
     const auto target = frame_scaler::visible_part(on, d.w, d.h);
     BITMAP *frame = create_bitmap_ex(32, 640, 480);
     BITMAP *display = create_bitmap_ex(32, d.w, d.h);

@@ -9,6 +9,7 @@
 #include "gl/plain_texture.h"
 #include "gl/platform.h"
 #include "gl/window.h"
+#include "render/letterbox.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace gl {
+
+using engine::Rect;
 
 namespace {
 
@@ -132,17 +135,6 @@ void clear_around(const Rect &r, int ww, int wh) {
 
 }  // namespace
 
-Rect letterbox(int ww, int wh, int fw, int fh, int scale) {
-    if (fw <= 0 || fh <= 0) return Rect{0, 0, ww, wh};
-    int w = fw * scale, h = fh * scale;
-    if (scale <= 0) {
-        // The wider window gets bars left and right, the taller one above and below.
-        if ((long long)ww * fh >= (long long)wh * fw) w = int((long long)wh * fw / fh), h = wh;
-        else w = ww, h = int((long long)ww * fh / fw);
-    }
-    return Rect{(ww - w) / 2, (wh - h) / 2, w, h};
-}
-
 void window_size(int uw, int uh, int fw, int fh, int scale, int *w, int *h) {
     int n = scale;
     if (n <= 0) n = std::max(1, std::min(uw / fw, uh / fh));
@@ -180,7 +172,7 @@ void show_kept_frame(double brightness, int restore_corner) {
     int ww = 0, wh = 0;
     platform::drawable_size(&ww, &wh);
     if (ww <= 0 || wh <= 0) ww = W, wh = H;
-    const Rect r = letterbox(ww, wh, W, H, engine::display_settings.scale);
+    const Rect r = engine::letterbox(ww, wh, W, H, engine::display_settings.scale);
     clear_around(r, ww, wh);
     glViewport(r.x, wh - r.y - r.h, r.w, r.h);
     const int scaled = r.w != W || r.h != H;

@@ -4,19 +4,10 @@
 // draws in the bottom-left corner of the window's back buffer, which is
 // copied into a texture before it is shown. Either texture keeps the last
 // frame shown, for the fade and for showing it again after the window
-// changed.
+// changed. Where the frame goes is render/letterbox.h's.
 #pragma once
 
 namespace gl {
-
-struct Rect {
-    int x, y, w, h;   // x and y from the top-left
-};
-
-// Where a fw x fh frame goes in a ww x wh window: exactly `scale` times, or
-// the largest rectangle of the frame's shape that fits when `scale` is 0;
-// centred.
-Rect letterbox(int ww, int wh, int fw, int fh, int scale);
 
 // The window for a fw x fh frame on a desktop whose usable area is uw x uh:
 // `scale` times the frame, or its largest whole multiple that fits (at least

@@ -2,7 +2,6 @@
 // presses, focus and character buffer fed by the message pump, and the
 // fatal-error exit, on the scripted platform.
 #include "fake_platform.h"
-#include "gl/present.h"
 #include "gl/window.h"
 
 #include <gtest/gtest.h>
@@ -240,33 +239,6 @@ TEST_F(GlWindow, IdleSleepsAndPumps) {
     idle(5);
     EXPECT_EQ(fake_platform::window().slept_ms, 5);
     EXPECT_EQ(key[KEY_X], 1);
-}
-
-TEST(GlPresent, TheFrameFillsTheLargestCentredRectangleOrShowsAtItsScale) {
-    struct Case {
-        int ww, wh, scale;
-        gl::Rect expected;
-    } cases[] = {
-        {1920, 1080, 0, {240, 0, 1440, 1080}},   // bars left and right
-        {1280, 1024, 0, {0, 32, 1280, 960}},     // bars above and below
-        {640, 480, 0, {0, 0, 640, 480}},
-        {1000, 600, 0, {100, 0, 800, 600}},
-        {1920, 1080, 2, {320, 60, 1280, 960}},
-        {1920, 1080, 1, {640, 300, 640, 480}},
-        {1280, 960, 3, {-320, -240, 1920, 1440}},   // larger than the window: centred, cut
-    };
-    // No frame yet: the whole window, never a division by zero.
-    const gl::Rect none = gl::letterbox(800, 600, 0, 0, 0);
-    EXPECT_EQ(none.w, 800);
-    EXPECT_EQ(none.h, 600);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " scale " << c.scale);
-        const gl::Rect r = gl::letterbox(c.ww, c.wh, 640, 480, c.scale);
-        EXPECT_EQ(r.x, c.expected.x);
-        EXPECT_EQ(r.y, c.expected.y);
-        EXPECT_EQ(r.w, c.expected.w);
-        EXPECT_EQ(r.h, c.expected.h);
-    }
 }
 
 TEST_F(GlWindow, CharactersAreReadNewestFirst) {

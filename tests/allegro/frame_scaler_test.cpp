@@ -1,7 +1,9 @@
-// The Allegro binding's frame placement and scaler, as plain code: where
-// the frame goes on desktops of several shapes and scales, and that every
-// display pixel shows the nearest frame pixel at each display depth.
+// The Allegro binding's scaler, as plain code: the part of the frame it
+// draws where render/letterbox.h places it (the placement's own cases are in
+// tests/render/letterbox_test.cpp), the window's whole multiple, and that
+// every display pixel shows the nearest frame pixel at each display depth.
 #include "allegro/frame_scaler.h"
+#include "render/letterbox.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +21,13 @@ void expect_rectangle(rectangle got, rectangle want) {
     EXPECT_EQ(got.h, want.h);
 }
 
-TEST(FrameScaler, PlacesTheFrameCentredAtTheLargest4To3OrTheAskedScale) {
-    struct placement_case {
-        int display_w, display_h, scale;
-        rectangle want;
-    };
-    const placement_case cases[] = {
-        {1920, 1080, 0, {240, 0, 1440, 1080}},     // wide: bars left and right
-        {1280, 1024, 0, {0, 32, 1280, 960}},       // tall: bars above and below
-        {640, 480, 0, {0, 0, 640, 480}},
-        {1080, 1920, 0, {0, 555, 1080, 810}},      // a screen on its side
-        {1920, 1080, 2, {320, 60, 1280, 960}},
-        {1920, 1080, 1, {640, 300, 640, 480}},
-        {800, 600, 2, {-240, -180, 1280, 960}},    // larger than the display
-    };
-    for (const placement_case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.display_w << "x" << c.display_h << " scale " << c.scale);
-        expect_rectangle(frame_scaler::placement(c.display_w, c.display_h, 640, 480, c.scale), c.want);
-    }
-    expect_rectangle(frame_scaler::visible_part({-240, -180, 1280, 960}, 800, 600), {0, 0, 800, 600});
-    expect_rectangle(frame_scaler::visible_part({240, 0, 1440, 1080}, 1920, 1080), {240, 0, 1440, 1080});
+// What display_window.cpp draws of the placed frame: the display's own
+// pixels of a frame scaled past it, all of a fitted one.
+TEST(FrameScaler, DrawsThePartOfThePlacedFrameOnTheDisplay) {
+    expect_rectangle(frame_scaler::visible_part(engine::letterbox(800, 600, 640, 480, 2), 800, 600),
+                     {0, 0, 800, 600});
+    expect_rectangle(frame_scaler::visible_part(engine::letterbox(1920, 1080, 640, 480, 0), 1920, 1080),
+                     {240, 0, 1440, 1080});
 }
 
 TEST(FrameScaler, AWindowIsTheLargestWholeMultipleThatFits) {
@@ -64,7 +53,7 @@ TEST(FrameScaler, EveryDisplayPixelShowsTheNearestFramePixel) {
     for (const scale_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.display_w << "x" << c.display_h << " scale " << c.scale
                                         << ", " << c.bytes << " bytes");
-        const rectangle on = frame_scaler::placement(c.display_w, c.display_h, 640, 480, c.scale);
+        const rectangle on = engine::letterbox(c.display_w, c.display_h, 640, 480, c.scale);
         const rectangle t = frame_scaler::visible_part(on, c.display_w, c.display_h);
         // A colour table whose entries tell the frame pixel apart in every width.
         const uint32_t mask = c.bytes == 2 ? 0xffff : 0xffffff;
