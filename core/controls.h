@@ -26,20 +26,9 @@ void set_default_controls();
 // Whether the pad counts at all ([pad] enabled in settings.ini); 1 by default.
 extern int pad_enabled;
 
-// Whether a key of the action, or its pad control, is held.
-int action_held(action a);
-// Presses of the action's keys and its pad control since the last look
-// (take_key_press, take_pad_press).
-int take_action_presses(action a);
+// The commands of the actions, in the same order.
+inline command action_command(action a) { return command(CMD_UP + a); }
 
-// A pad control of its own, nothing while the pad is off.
-int pad_button_held(pad_control c);
-int take_pad_button_presses(pad_control c);
-
-// The menus' own controls: the arrows, Enter or either Control, and the
-// pad's directions, A and B. Moving the game's keys leaves them alone.
-enum menu_control { MENU_UP, MENU_DOWN, MENU_CONFIRM, MENU_BACK };
-int menu_held(menu_control c);
 // Binds `code` alone to action `a`, as the Options screen does. A key held
 // by another action is swapped: that action gets a's former first key in
 // its place, so no key is left without its action and none is lost. A key
@@ -52,3 +41,9 @@ const char *key_name_of(int code);
 // Every key that has a name, as the binding's codes; the keys a player can
 // bind.
 int nameable_keys(int codes[], int max);
+// The names a player can bind, in a fixed order that every binding shares
+// (a replay keeps a rebinding as an index into it); null past the end.
+const char *nameable_key_name(int index);
+// Whether the key is one of X, S, D and W, which keep their own job
+// whatever the table says.
+int keeps_its_own_job(int code);

@@ -88,7 +88,7 @@ static void draw_heads_up_display() {
     draw_text(back_buffer, font, 0, screen_height - line_height, 255, 255, 255, 255, "fps: %d",
               int(fps_current));
 
-    int overlay_key = key[KEY_D] != 0;
+    int overlay_key = command_held(CMD_OVERLAY);
     if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;
     overlay_key_was_down = overlay_key;
     if (overlay_on) {
@@ -105,7 +105,7 @@ static void draw_heads_up_display() {
 }
 
 // Presses of the pause keys since the last look; each one toggles the pause.
-static int pause_toggles() { return take_action_presses(ACTION_PAUSE); }
+static int pause_toggles() { return take_command_presses(CMD_PAUSE); }
 
 // The pause: the picture over the frame until Pause or P is pressed again.
 // Losing the focus pauses too, and the game stays paused when the focus
@@ -203,10 +203,7 @@ void play_frame() {
     pause_if_asked();
     measure_frame_rate();
     restart_if_dead();
-    if (key[KEY_S]) {
-        take_screenshot();
-        key[KEY_S] = 0;
-    }
+    if (take_command_presses(CMD_SCREENSHOT)) take_screenshot();
     fps_frames += 1;
     if (!screen_changed) present_frame();
     else fade_screen(FADE_IN, 0.5);

@@ -111,13 +111,13 @@ void player_type::update() {
     }
     sprite = bmp_ship;
     vx = vy = 0;
-    if (action_held(ACTION_DOWN)) vy = ship_speed;
-    if (action_held(ACTION_UP)) vy -= ship_speed;
-    if (action_held(ACTION_LEFT)) vx -= ship_speed;
-    if (action_held(ACTION_RIGHT)) vx += ship_speed;
+    if (command_held(CMD_DOWN)) vy = ship_speed;
+    if (command_held(CMD_UP)) vy -= ship_speed;
+    if (command_held(CMD_LEFT)) vx -= ship_speed;
+    if (command_held(CMD_RIGHT)) vx += ship_speed;
 
     if (shield != 0) shield_glow(x, y, shield);
-    if (action_held(ACTION_FIRE) && next_fire < now) fire_volley(this);
+    if (command_held(CMD_FIRE) && next_fire < now) fire_volley(this);
 
     double r = 0.2 * frame_time;
     if (vy == 0) bob = bob < 0 ? std::min(bob + r, 0.0) : std::max(bob - r, 0.0);

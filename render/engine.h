@@ -26,9 +26,8 @@ struct Tune;     // a loaded MIDI tune, defined by the binding
 extern Bitmap *screen;        // the display
 extern Bitmap *back_buffer;   // the 640 x 480 frame the game draws into
 
-// Key state: non-zero while held, indexed by the constants below, whose
-// values differ per binding.
-extern volatile char *key;
+// The binding's key codes (they differ per binding) of the keys the game
+// gives a job of its own; the controls layer (core/controls.h) reads them.
 extern const int KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LCONTROL,
     KEY_RCONTROL, KEY_ENTER, KEY_PAUSE, KEY_S, KEY_D, KEY_W, KEY_ESC, KEY_X, KEY_P;
 
@@ -150,13 +149,37 @@ void stop_sample(Sample *spl);
 void set_volume(int digital, int midi);
 int play_midi(Tune *tune, int loop);
 
-// Keyboard.
+// The game's commands: what the player asks of the game, whichever key or
+// pad button asked it. The controls layer (core/controls.cpp) turns the
+// devices into these; replays record them, never device keys.
+enum command {
+    // The actions, on the keys the player bound and the pad.
+    CMD_UP, CMD_DOWN, CMD_LEFT, CMD_RIGHT, CMD_FIRE, CMD_PAUSE, CMD_MENU,
+    // The menus' own: the arrows and the pad's directions, Enter or either
+    // Control or A to confirm, Escape or B to go back, the pad's Start.
+    CMD_MENU_UP, CMD_MENU_DOWN, CMD_MENU_LEFT, CMD_MENU_RIGHT, CMD_CONFIRM, CMD_BACK, CMD_START,
+    // Keys with a job of their own: X quits, S takes a screenshot, D shows
+    // the debug overlay, W picks a level on the title.
+    CMD_QUIT, CMD_SCREENSHOT, CMD_OVERLAY, CMD_LEVEL_SELECT,
+    COMMAND_COUNT
+};
+// Whether the command is held, as of the last clock_ms().
+int command_held(command c);
+// How many times it went down since the last call for it: presses are
+// counted as they arrive, so a tap between two frames is never lost.
+int take_command_presses(command c);
+
+// Typed keys, for the name entry and the screens any key leaves: readkey()
+// gives a character (1-255), typed_arrow(c) for an arrow (c is one of
+// CMD_MENU_UP..CMD_MENU_RIGHT), or 0 for another key without text.
+constexpr int typed_arrow(command c) { return 0x100 + int(c); }
 int keypressed();
 int readkey();
 int control_held();
-// How many times `k` went down since the last call for it: the binding
-// counts presses as they arrive, so a tap between two frames is never lost.
-int take_key_press(int k);
+// For rebinding: the key pressed since the last look, as its index among
+// the keys a player can bind (core/controls.h `nameable_key_name`), or -1.
+// Escape and the keys with a job of their own never count.
+int take_key_choice();
 // The binding's code for a key named as in settings.ini ("Up", "Space",
 // "LeftControl", "F1", "A", "7"; see render/key_names.h), or -1.
 int key_named(const char *name);
@@ -168,9 +191,6 @@ enum pad_control {
     PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_FIRE, PAD_START, PAD_BACK, PAD_CONFIRM, PAD_CANCEL,
     PAD_CONTROL_COUNT
 };
-int pad_held(pad_control c);
-// How many times `c` went down since the last call for it.
-int take_pad_press(pad_control c);
 
 // The window. Losing the focus releases every held key.
 int window_focused();

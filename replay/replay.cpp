@@ -17,60 +17,39 @@
 namespace {
 
 enum Tag : uint8_t {
-    tag_key = 1,          // + (named key << 1 | down), before the clock read it belongs to
+    tag_command = 1,      // + (command << 1 | down), before the clock read it belongs to
     tag_clock,            // + zigzag varint step from the last clock value
     tag_particle_clock,   // + zigzag varint step
     tag_keypressed_no,
     tag_keypressed_yes,
-    tag_readkey,          // + varint character
+    tag_readkey,          // + varint typed key
     tag_control_up,
     tag_control_held,
-    tag_key_presses,      // + named key + varint count
-    tag_no_key_press,     // + named key
+    tag_presses,          // + command + varint count
+    tag_no_press,         // + command
     tag_unfocused,
     tag_focused,
     tag_open,
     tag_close_asked,
-    tag_pad,              // + (pad control << 1 | down), before the clock read it belongs to
-    tag_pad_presses,      // + pad control + varint count
-    tag_no_pad_press,     // + pad control
+    tag_key_choice,       // + varint (index of the key's name + 1, 0: none)
     tag_count
 };
 
 const char *const tag_names[tag_count] = {
-    "nothing", "a key change", "a clock read", "a particle clock read", "a look at the buffer",
+    "nothing", "a command change", "a clock read", "a particle clock read", "a look at the buffer",
     "a look at the buffer", "a character", "a look at Control", "a look at Control",
     "a count of presses", "a count of presses", "a look at the focus", "a look at the focus",
-    "a look for a close request", "a look for a close request", "a pad change",
-    "a count of pad presses", "a count of pad presses",
+    "a look for a close request", "a look for a close request", "a look for a key to bind",
 };
 
 enum Mode { live, recording_mode, playing_mode };
-
-// The keys the game reads, by name: the file holds these indices, because
-// the bindings' key codes differ.
-constexpr int named_keys = 14;
-const int *const key_codes[named_keys] = {
-    &engine::KEY_LEFT,  &engine::KEY_RIGHT, &engine::KEY_UP,    &engine::KEY_DOWN,
-    &engine::KEY_LCONTROL, &engine::KEY_RCONTROL, &engine::KEY_ENTER, &engine::KEY_PAUSE,
-    &engine::KEY_S,     &engine::KEY_D,     &engine::KEY_W,     &engine::KEY_ESC,
-    &engine::KEY_X,     &engine::KEY_P,
-};
-constexpr int named_x = 12;
-
-// Every binding's key codes are below 512.
-constexpr int key_array_size = 512;
-volatile char visible_keys[key_array_size];
 
 Mode mode = live;
 std::string path_to_write, version_written, message;
 replay::File file;
 size_t cursor = 0;
-char held[named_keys];        // what the game sees, by name
-char live_before[named_keys]; // the live keys at the last clock read
-char pad_seen[engine::PAD_CONTROL_COUNT];        // the pad as the game sees it
-char pad_live_before[engine::PAD_CONTROL_COUNT]; // the live pad at the last clock read
-char shown[key_array_size];   // what show_held last wrote
+char seen[engine::COMMAND_COUNT];         // the commands as the game sees them
+char live_before[engine::COMMAND_COUNT];  // the live commands at the last clock read
 int last_clock = 0, last_particle_clock = 0;
 bool started_clock = false, started_particle_clock = false;
 bool stopping = false;
@@ -80,29 +59,6 @@ bool timing = false;
 std::vector<double> frame_ms;
 std::chrono::steady_clock::time_point last_mark, first_mark;
 bool marked = false;
-
-int named_index(int code) {
-    for (int i = 0; i < named_keys; i++)
-        if (*key_codes[i] == code) return i;
-    return -1;
-}
-
-int slot(int i) { return *key_codes[i] & (key_array_size - 1); }
-
-void show_held() {
-    for (int i = 0; i < named_keys; i++) visible_keys[slot(i)] = shown[slot(i)] = 0;
-    // Two names can share a code (one Control key in the OpenGL build).
-    for (int i = 0; i < named_keys; i++)
-        if (held[i]) visible_keys[slot(i)] = shown[slot(i)] = 1;
-}
-
-// The game lets go of a key by clearing it (one screenshot a press): it
-// stays up until the key itself goes down again. Playback sees the same
-// writes, so they are not kept.
-void take_game_writes() {
-    for (int i = 0; i < named_keys; i++)
-        if (visible_keys[slot(i)] != shown[slot(i)]) held[i] = visible_keys[slot(i)] ? 1 : 0;
-}
 
 void put_varint(uint64_t v) {
     while (v >= 0x80) {
@@ -118,10 +74,8 @@ void stop(const std::string &why) {
     if (stopping) return;
     stopping = true;
     why_stopped = why;
-    for (char &h : held) h = 0;
-    for (char &h : pad_seen) h = 0;
-    held[named_x] = 1;   // the game's own way out
-    show_held();
+    for (char &h : seen) h = 0;
+    seen[engine::CMD_QUIT] = 1;   // the game's own way out
 }
 
 bool more(size_t n) {
@@ -164,25 +118,24 @@ int expect(int a, int b) {
     return -1;
 }
 
-// A count of presses of the key or pad control `index`: given back from the
-// replay, or taken live and kept (an index below 0 is not kept).
-template <typename Live>
-int counted_presses(Tag some, Tag none, int index, const char *what, Live live) {
+// A count of presses of a command: given back from the replay, or taken
+// live and kept.
+int counted_presses(engine::command c) {
     if (mode == playing_mode) {
-        int t = expect(some, none);
+        int t = expect(tag_presses, tag_no_press);
         if (t < 0 || !more(1)) return 0;
-        if (file.events[cursor++] != index) {
-            stop(std::string("the replay no longer fits this game: it counted presses of another ") + what);
+        if (file.events[cursor++] != c) {
+            stop("the replay no longer fits this game: it counted presses of another command");
             return 0;
         }
         uint64_t n = 0;
-        if (t == some && !get_varint(&n)) return 0;
+        if (t == tag_presses && !get_varint(&n)) return 0;
         return int(n & 0xff);
     }
-    int n = live();
-    if (mode == recording_mode && index >= 0) {
-        file.events.push_back(n ? some : none);
-        file.events.push_back(uint8_t(index));
+    int n = engine::live_take_command_presses(c);
+    if (mode == recording_mode) {
+        file.events.push_back(n ? tag_presses : tag_no_press);
+        file.events.push_back(uint8_t(c));
         if (n) put_varint(uint64_t(n));
     }
     return n;
@@ -198,59 +151,34 @@ void live_keys_stop_playback() {
 
 namespace engine {
 
-// Live play without a recording reads the binding's keys as they are; a
-// recording and its playback read what the clock reads showed. (live_key is
-// the address of an array, set before any code runs.)
-volatile char *key = live_key;
-
 int clock_ms() {
     if (mode == live) return live_clock_ms();
-    take_game_writes();
     if (mode == playing_mode) {
         live_keys_stop_playback();
-        while (!stopping && more(1) && (file.events[cursor] == tag_key || file.events[cursor] == tag_pad)) {
-            const bool pad = file.events[cursor] == tag_pad;
+        while (!stopping && more(1) && file.events[cursor] == tag_command) {
             cursor++;
             if (!more(1)) break;
             int v = file.events[cursor++];
-            if ((v >> 1) >= (pad ? int(engine::PAD_CONTROL_COUNT) : named_keys)) stop("the replay is damaged");
-            else if (pad) pad_seen[v >> 1] = char(v & 1);
-            else held[v >> 1] = char(v & 1);
+            if ((v >> 1) >= COMMAND_COUNT) stop("the replay is damaged");
+            else seen[v >> 1] = char(v & 1);
         }
-        show_held();
         int64_t step;
         if (expect(tag_clock, tag_clock) < 0 || !get_signed(&step)) return ++last_clock;
         last_clock = int(last_clock + step);
         return last_clock;
     }
     int t = live_clock_ms();
-    for (int i = 0; i < named_keys; i++) {
-        char down = live_key[*key_codes[i]] ? 1 : 0;
-        if (down == live_before[i]) continue;
-        live_before[i] = down;
-        if (down == held[i]) continue;
-        held[i] = down;
-        if (mode == recording_mode) {
-            file.events.push_back(tag_key);
-            file.events.push_back(uint8_t(i << 1 | down));
-        }
+    for (int c = 0; c < COMMAND_COUNT; c++) {
+        char down = live_command_held(command(c)) ? 1 : 0;
+        if (down == live_before[c]) continue;
+        live_before[c] = down;
+        if (down == seen[c]) continue;
+        seen[c] = down;
+        file.events.push_back(tag_command);
+        file.events.push_back(uint8_t(c << 1 | down));
     }
-    for (int c = 0; c < PAD_CONTROL_COUNT; c++) {
-        char down = live_pad_held(pad_control(c)) ? 1 : 0;
-        if (down == pad_live_before[c]) continue;
-        pad_live_before[c] = down;
-        if (down == pad_seen[c]) continue;
-        pad_seen[c] = down;
-        if (mode == recording_mode) {
-            file.events.push_back(tag_pad);
-            file.events.push_back(uint8_t(c << 1 | down));
-        }
-    }
-    show_held();
-    if (mode == recording_mode) {
-        file.events.push_back(tag_clock);
-        put_signed(started_clock ? int64_t(t) - last_clock : t);
-    }
+    file.events.push_back(tag_clock);
+    put_signed(started_clock ? int64_t(t) - last_clock : t);
     started_clock = true;
     last_clock = t;
     return t;
@@ -297,7 +225,7 @@ int readkey() {
         if (expect(tag_readkey, tag_readkey) < 0 || !get_varint(&c)) return 0;
         return int(c & 0xffff);
     }
-    int c = live_readkey() & 0xffff;
+    int c = live_typed_key() & 0xffff;
     if (mode == recording_mode) {
         file.events.push_back(tag_readkey);
         put_varint(uint64_t(c));
@@ -305,23 +233,31 @@ int readkey() {
     return c;
 }
 
-int take_key_press(int k) {
-    return counted_presses(tag_key_presses, tag_no_key_press, named_index(k), "key",
-                           [k] { return live_take_key_press(k); });
+// Live play without a recording reads the devices as they are; a recording
+// and its playback see what the clock reads showed.
+int command_held(command c) {
+    if (c < 0 || c >= COMMAND_COUNT) return 0;
+    if (mode == live) return live_command_held(c);
+    return seen[c];
 }
 
-// The pad, like the keys: live play reads it as it is; a recording and its
-// playback see what the clock reads showed.
-int pad_held(pad_control c) {
-    if (c < 0 || c >= PAD_CONTROL_COUNT) return 0;
-    if (mode == live) return live_pad_held(c);
-    return pad_seen[c];
+int take_command_presses(command c) {
+    if (c < 0 || c >= COMMAND_COUNT) return 0;
+    return counted_presses(c);
 }
 
-int take_pad_press(pad_control c) {
-    if (c < 0 || c >= PAD_CONTROL_COUNT) return 0;
-    return counted_presses(tag_pad_presses, tag_no_pad_press, c, "pad control",
-                           [c] { return live_take_pad_press(c); });
+int take_key_choice() {
+    if (mode == playing_mode) {
+        uint64_t v;
+        if (expect(tag_key_choice, tag_key_choice) < 0 || !get_varint(&v)) return -1;
+        return int(v > 0xff ? 0 : v) - 1;
+    }
+    int i = live_take_key_choice();
+    if (mode == recording_mode) {
+        file.events.push_back(tag_key_choice);
+        put_varint(uint64_t(i + 1));
+    }
+    return i;
 }
 
 }  // namespace engine
@@ -330,14 +266,10 @@ namespace replay {
 
 void reset() {
     mode = live;
-    engine::key = engine::live_key;
     file = File();
     cursor = 0;
-    for (char &h : held) h = 0;
+    for (char &h : seen) h = 0;
     for (char &h : live_before) h = 0;
-    for (char &h : pad_seen) h = 0;
-    for (char &h : pad_live_before) h = 0;
-    show_held();
     started_clock = started_particle_clock = false;
     last_clock = last_particle_clock = 0;
     stopping = false;
@@ -351,7 +283,6 @@ void begin_recording(const std::string &path, const std::string &program_version
                      uint32_t seed, const std::string &difficulty) {
     reset();
     mode = recording_mode;
-    engine::key = visible_keys;
     path_to_write = path;
     file.program_version = program_version;
     file.start_level = start_level;
@@ -363,7 +294,6 @@ void begin_playback(const File &f) {
     reset();
     file = f;
     mode = playing_mode;
-    engine::key = visible_keys;
 }
 
 bool begin_playback(const std::string &path, const std::string &program_version, File *header,

@@ -1,9 +1,11 @@
 // The replay layer: every input the game logic takes through the facade
-// (the clocks, the key state, the character buffer, the pause presses, the
-// window's focus and close request) passes through here, live, recorded or
-// played back from a file. While a game is recorded or played back it sees
-// key changes only when it reads the clock (clock_ms), so that both see the
-// same; live play without a recording reads the binding's keys directly.
+// (the clocks, the game's commands and their presses, typed keys, a key
+// chosen for rebinding, the window's focus and close request) passes through
+// here, live, recorded or played back from a file. It keeps commands, never
+// device keys, so a replay plays whatever keys either player bound. While a
+// game is recorded or played back it sees command changes only when it reads
+// the clock (clock_ms), so that both see the same; live play without a
+// recording reads the devices directly.
 #pragma once
 
 #include "replay/replay_file.h"

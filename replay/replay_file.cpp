@@ -68,9 +68,15 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     r.get(4);
     uint64_t version = r.get(2);
     if (!r.ok) return fail("the replay file is truncated");
-    if (version < uint64_t(oldest_format_version) || version > uint64_t(format_version)) {
-        *error = "replay format " + std::to_string(version) + ", this program reads formats " +
-                 std::to_string(oldest_format_version) + " to " + std::to_string(format_version);
+    if (version < uint64_t(format_version) && version >= 2) {
+        *error = "replay format " + std::to_string(version) +
+                 " kept the keys pressed, not the game's commands; this program reads format " +
+                 std::to_string(format_version) + " only: record the game again";
+        return false;
+    }
+    if (version != uint64_t(format_version)) {
+        *error = "replay format " + std::to_string(version) + ", this program reads format " +
+                 std::to_string(format_version);
         return false;
     }
     uint64_t n = r.get(1);
@@ -80,16 +86,12 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     r.left -= size_t(n);
     file->start_level = int(r.get(1));
     file->seed = uint32_t(r.get(4));
-    file->difficulty = "normal";
-    if (version >= 3) {
-        n = r.get(1);
-        if (!r.ok || n > r.left) return fail("the replay file is truncated");
-        if (n == 0 || n > uint64_t(max_difficulty_length))
-            return fail("the replay file names no difficulty the game has");
-        file->difficulty.assign(reinterpret_cast<const char *>(r.p), size_t(n));
-        r.p += n;
-        r.left -= size_t(n);
-    }
+    n = r.get(1);
+    if (!r.ok || n > r.left) return fail("the replay file is truncated");
+    if (n == 0 || n > uint64_t(max_difficulty_length)) return fail("the replay file names no difficulty the game has");
+    file->difficulty.assign(reinterpret_cast<const char *>(r.p), size_t(n));
+    r.p += n;
+    r.left -= size_t(n);
     uint64_t events = r.get(4);
     if (!r.ok) return fail("the replay file is truncated");
     if (events > max_events_bytes) return fail("the replay file holds more input than any game makes");

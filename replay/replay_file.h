@@ -3,7 +3,7 @@
 //
 //   "SHRP"  u16 format version  u8 n + n bytes program version
 //   u8 start level (0: the title menu)  u32 seed
-//   u8 n + n bytes difficulty (from format 3; a format 2 file reads as "normal")
+//   u8 n + n bytes difficulty
 //   u32 n + n bytes of input events (see replay/replay.cpp)
 //   u8 n + n x i64 summary values
 //
@@ -17,9 +17,9 @@
 
 namespace replay {
 
-constexpr int format_version = 3;
-// The oldest format still read: it had no difficulty, and was always Normal.
-constexpr int oldest_format_version = 2;
+// Format 4 keeps the game's commands; 2 and 3 kept device keys, which no
+// longer mean anything to the game, and are refused with a clear message.
+constexpr int format_version = 4;
 constexpr int max_difficulty_length = 16;
 constexpr size_t max_events_bytes = 64u << 20;
 constexpr size_t max_file_bytes = max_events_bytes + 1024;

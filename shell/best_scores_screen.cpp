@@ -28,30 +28,30 @@ int edit_name(std::string *name, int ch) {
     return 0;
 }
 
-int pad_edit_name(std::string *name, pad_control c) {
+int command_edit_name(std::string *name, command c) {
     static const char wheel[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
     const int size = int(sizeof wheel) - 1;
     switch (c) {
-    case PAD_CONFIRM:
-    case PAD_START: return 1;
-    case PAD_LEFT:
-    case PAD_CANCEL:
+    case CMD_CONFIRM:
+    case CMD_START: return 1;
+    case CMD_MENU_LEFT:
+    case CMD_BACK:
         if (!name->empty()) name->pop_back();
         return 0;
-    case PAD_RIGHT:
+    case CMD_MENU_RIGHT:
         if (name->size() < size_t(longest_score_name)) *name += 'A';
         return 0;
-    case PAD_UP:
-    case PAD_DOWN: {
+    case CMD_MENU_UP:
+    case CMD_MENU_DOWN: {
         if (name->empty()) {
             *name = "A";
             return 0;
         }
         const char *at = strchr(wheel, toupper((unsigned char)name->back()));
         int i = at && *at ? int(at - wheel) : 0;
-        i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        i = (i + (c == CMD_MENU_UP ? 1 : size - 1)) % size;
         // A name does not start with a space.
-        if (wheel[i] == ' ' && name->size() == 1) i = (i + (c == PAD_UP ? 1 : size - 1)) % size;
+        if (wheel[i] == ' ' && name->size() == 1) i = (i + (c == CMD_MENU_UP ? 1 : size - 1)) % size;
         name->back() = wheel[i];
         return 0;
     }
@@ -125,6 +125,10 @@ static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
 // The name typed for `e`; closing the window keeps what is typed so far.
 static std::string ask_name(const ScoreEntry &e) {
     std::string name = login_name(), shown = name;
+    static const command wheel[] = {CMD_MENU_UP, CMD_MENU_DOWN, CMD_MENU_LEFT, CMD_MENU_RIGHT,
+                                    CMD_BACK, CMD_CONFIRM, CMD_START};
+    // Presses from the play before (the arrows that steered) are not for it.
+    for (command c : wheel) take_command_presses(c);
     empty_keyboard_buffer();
     draw_name_entry(e, name);
     fade_screen(FADE_IN, 0.5);
@@ -132,11 +136,9 @@ static std::string ask_name(const ScoreEntry &e) {
     int done = 0;
     while (!done && !close_requested()) {
         pump_messages();
-        while (!done && keypressed()) done = edit_name(&name, readkey() & 0xFF);
-        static const pad_control pad_keys[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT,
-                                               PAD_CANCEL, PAD_CONFIRM, PAD_START};
-        for (pad_control c : pad_keys)
-            for (int n = take_pad_button_presses(c); n > 0 && !done; n--) done = pad_edit_name(&name, c);
+        while (!done && keypressed()) done = edit_name(&name, readkey());
+        for (command c : wheel)
+            for (int n = take_command_presses(c); n > 0 && !done; n--) done = command_edit_name(&name, c);
         if (name != shown) {
             draw_name_entry(e, name);
             present_frame();
@@ -156,23 +158,21 @@ static std::string ask_name(const ScoreEntry &e) {
 static void wait_on_tables(const ScoreTable &t, difficulty_level level, int highlight) {
     const difficulty_level first = level;
     empty_keyboard_buffer();
-    take_key_press(KEY_LEFT);
-    take_key_press(KEY_RIGHT);
+    take_command_presses(CMD_MENU_LEFT);
+    take_command_presses(CMD_MENU_RIGHT);
     draw_best_scores(t, level, highlight);
     fade_screen(FADE_IN, 0.5);
     present_frame();
     int leave = 0;
     while (!leave && !close_requested()) {
         pump_messages();
-        int turn = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT) -
-                   take_key_press(KEY_LEFT) - take_pad_button_presses(PAD_LEFT);
-        // An arrow may come as a character too (with no text): it only turns.
+        int turn = take_command_presses(CMD_MENU_RIGHT) - take_command_presses(CMD_MENU_LEFT);
+        // Left and Right come as typed keys too: they only turn.
         while (keypressed()) {
             int k = readkey();
-            if ((k & 0xFF) || ((k >> 8) != KEY_LEFT && (k >> 8) != KEY_RIGHT)) leave = 1;
+            if (k != typed_arrow(CMD_MENU_LEFT) && k != typed_arrow(CMD_MENU_RIGHT)) leave = 1;
         }
-        if (take_pad_button_presses(PAD_CONFIRM) + take_pad_button_presses(PAD_CANCEL) +
-            take_pad_button_presses(PAD_START))
+        if (take_command_presses(CMD_CONFIRM) + take_command_presses(CMD_BACK) + take_command_presses(CMD_START))
             leave = 1;
         if (turn && !leave) {
             level = difficulty_level(((level + turn) % DIFFICULTY_COUNT + DIFFICULTY_COUNT) % DIFFICULTY_COUNT);

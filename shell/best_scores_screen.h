@@ -14,10 +14,11 @@ struct ScoreTable;
 // Backspace removes the last. Returns 1 for Enter, which ends the entry.
 int edit_name(std::string *name, int ch);
 
-// One pad press applied to the name: up and down turn the last character
-// through the letters, digits and space, right adds a letter, left or B
-// removes the last. Returns 1 for A or Start, which end the entry.
-int pad_edit_name(std::string *name, engine::pad_control c);
+// One menu command applied to the name, for a pad (and the arrows): up and
+// down turn the last character through the letters, digits and space, right
+// adds a letter, left or back removes the last. Returns 1 for confirm or
+// Start, which end the entry.
+int command_edit_name(std::string *name, engine::command c);
 
 // Draws the table of one difficulty of `t` into a cleared frame, the entry
 // at `highlight` (a place in that table, or -1) picked out.

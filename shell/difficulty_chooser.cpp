@@ -51,11 +51,9 @@ void draw_chooser(int lit) {
 }  // namespace
 
 int choose_difficulty() {
-    const int keys[] = {KEY_UP, KEY_DOWN, KEY_ENTER, KEY_LCONTROL, KEY_RCONTROL, KEY_ESC};
-    const pad_control pads[] = {PAD_UP, PAD_DOWN, PAD_CONFIRM, PAD_CANCEL};
+    const command commands[] = {CMD_MENU_UP, CMD_MENU_DOWN, CMD_CONFIRM, CMD_BACK};
     // Presses from before the chooser opened are not for it.
-    for (int k : keys) take_key_press(k);
-    for (pad_control c : pads) take_pad_button_presses(c);
+    for (command c : commands) take_command_presses(c);
     int lit = current_difficulty, shown = -1, chosen = 0;
     while (!close_requested()) {
         if (lit != shown) {
@@ -65,12 +63,11 @@ int choose_difficulty() {
         }
         pump_messages();
         clock_ms();
-        if (take_key_press(KEY_ESC) + take_pad_button_presses(PAD_CANCEL)) break;
-        int up = take_key_press(KEY_UP) + take_pad_button_presses(PAD_UP);
-        int down = take_key_press(KEY_DOWN) + take_pad_button_presses(PAD_DOWN);
+        if (take_command_presses(CMD_BACK)) break;
+        int up = take_command_presses(CMD_MENU_UP);
+        int down = take_command_presses(CMD_MENU_DOWN);
         lit = std::clamp(lit - up + down, 0, DIFFICULTY_COUNT - 1);
-        if (take_key_press(KEY_ENTER) + take_key_press(KEY_LCONTROL) + take_key_press(KEY_RCONTROL) +
-            take_pad_button_presses(PAD_CONFIRM)) {
+        if (take_command_presses(CMD_CONFIRM)) {
             chosen = 1;
             break;
         }
@@ -78,7 +75,7 @@ int choose_difficulty() {
     }
     // The key that ends the chooser must not fire in the new game or go
     // back to it from the title.
-    wait_for_release(keys + 2, 4);
+    wait_for_release(commands + 2, 2);
     if (!chosen || close_requested()) return 0;
     current_difficulty = difficulty_level(lit);
     if (!replay::playing()) save_difficulty(current_difficulty);

@@ -68,9 +68,10 @@ static const char credits_text[] = "Programmed by\nMaridew\n\nCredits music by\n
 static int pad_pressed = 0;
 
 static int pad_leaves_screen() {
-    static const pad_control buttons[] = {PAD_CONFIRM, PAD_CANCEL, PAD_FIRE, PAD_START, PAD_BACK};
+    // What a pad's buttons ask; a key's press is also a typed key.
+    static const command buttons[] = {CMD_CONFIRM, CMD_BACK, CMD_FIRE, CMD_START, CMD_MENU};
     int n = 0;
-    for (pad_control c : buttons) n += take_pad_button_presses(c);
+    for (command c : buttons) n += take_command_presses(c);
     if (n) pad_pressed = 1;
     return pad_pressed;
 }
@@ -178,7 +179,7 @@ static void run_entry(int entry) {
 }
 
 static void select_level_if_asked() {
-    if (!key[KEY_W]) return;
+    if (!command_held(CMD_LEVEL_SELECT)) return;
     empty_keyboard_buffer();
     while (!keypressed() && !close_requested()) {
         pump_messages();
@@ -186,7 +187,7 @@ static void select_level_if_asked() {
         clock_ms();
     }
     if (!keypressed()) return;
-    int c = readkey() & 0xFF;
+    int c = readkey();
     if (c >= '1' && c <= '9') {
         fade_screen(FADE_OUT, 1.0);
         level_number = c - '0';
@@ -197,9 +198,9 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
-    if (arrow_step(menu_held(MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < MENU_ENTRIES - 1)
+    if (arrow_step(command_held(CMD_MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < MENU_ENTRIES - 1)
         menu_selection++;
-    if (arrow_step(menu_held(MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
+    if (arrow_step(command_held(CMD_MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;
     // The picture changes only with the highlight. Showing it again unchanged
     // sixty times a second would keep a core busy on the title for nothing;
     // the binding shows it again itself when the window needs it.
@@ -216,11 +217,11 @@ void menu_frame() {
 
     select_level_if_asked();
     // The pause keys mean nothing here; a press must not pause the next game.
-    take_action_presses(ACTION_PAUSE);
+    take_command_presses(CMD_PAUSE);
 
-    int confirm_down = menu_held(MENU_CONFIRM);
+    int confirm_down = command_held(CMD_CONFIRM);
     if (confirm_down && !confirm_was_down) {
-        while (menu_held(MENU_CONFIRM) && !close_requested()) {
+        while (command_held(CMD_CONFIRM) && !close_requested()) {
             pump_messages();
             idle(1);
             clock_ms();

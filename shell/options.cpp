@@ -160,25 +160,18 @@ void draw_screen(const State &s) {
                       hint_text(s));
 }
 
-// X, S, D and W quit, take a screenshot, show the debug overlay and choose
-// a level whatever the table says: an action bound to one would do both.
-int keeps_its_own_job(int code) { return code == KEY_X || code == KEY_S || code == KEY_D || code == KEY_W; }
-
-// The key pressed for the highlighted action, -1 for Escape or a close request.
+// The key pressed for the highlighted action, as the binding's code; -1 for
+// Escape (or B) or a close request. X, S, D and W keep their own job
+// (keeps_its_own_job): an action bound to one would do both.
 int capture_key() {
-    static int codes[128];
-    static int count = 0;
-    if (!count) count = nameable_keys(codes, 128);
-    for (int i = 0; i < count; i++) take_key_press(codes[i]);
+    take_key_choice();
+    take_command_presses(CMD_BACK);
     while (!close_requested()) {
         pump_messages();
         clock_ms();
-        if (take_key_press(KEY_ESC)) return -1;
-        for (int i = 0; i < count; i++)
-            if (codes[i] != KEY_ESC && take_key_press(codes[i]) && !keeps_its_own_job(codes[i])) {
-                wait_for_release(&codes[i], 1);
-                return codes[i];
-            }
+        if (take_command_presses(CMD_BACK)) return -1;
+        int chosen = take_key_choice();
+        if (chosen >= 0) return key_named(nameable_key_name(chosen));
         idle(idle_ms);
     }
     return -1;
@@ -213,11 +206,10 @@ void save_changes(const State &s) {
 
 void show_options() {
     State s;
-    const int move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC};
-    for (int k : move_keys) take_key_press(k);
-    // The pad navigates too: its directions, A to activate, B to go back.
-    const pad_control move_pads[] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_CONFIRM, PAD_CANCEL};
-    for (pad_control c : move_pads) take_pad_button_presses(c);
+    // The arrows or the pad's directions move, Enter or A activates, Escape
+    // or B goes back; presses from before the screen opened are not for it.
+    const command moves[] = {CMD_MENU_UP, CMD_MENU_DOWN, CMD_MENU_LEFT, CMD_MENU_RIGHT, CMD_CONFIRM, CMD_BACK};
+    for (command c : moves) take_command_presses(c);
     int drawn = 0;
     while (!close_requested()) {
         if (!drawn) {
@@ -228,26 +220,31 @@ void show_options() {
         pump_messages();
         clock_ms();
         int before_row = s.row, changed = 0;
-        if (take_key_press(KEY_ESC) + take_pad_button_presses(PAD_CANCEL)) break;
-        int up = take_key_press(KEY_UP) + take_pad_button_presses(PAD_UP);
-        int down = take_key_press(KEY_DOWN) + take_pad_button_presses(PAD_DOWN);
-        int left = take_key_press(KEY_LEFT) + take_pad_button_presses(PAD_LEFT);
-        int right = take_key_press(KEY_RIGHT) + take_pad_button_presses(PAD_RIGHT);
-        int enter = take_key_press(KEY_ENTER) + take_pad_button_presses(PAD_CONFIRM);
+        if (take_command_presses(CMD_BACK)) break;
+        int up = take_command_presses(CMD_MENU_UP);
+        int down = take_command_presses(CMD_MENU_DOWN);
+        int left = take_command_presses(CMD_MENU_LEFT);
+        int right = take_command_presses(CMD_MENU_RIGHT);
+        int enter = take_command_presses(CMD_CONFIRM);
         s.row = std::clamp(s.row - up + down, 0, ROW_COUNT - 1);
         for (int i = 0; i < left; i++) changed |= change_value(s, -1);
         for (int i = 0; i < right; i++) changed |= change_value(s, +1);
         if (enter && s.row == ROW_BACK) break;
         if (enter && s.row >= ROW_FIRST_ACTION) {
-            wait_for_release(&KEY_ENTER, 1);
+            const command confirm = CMD_CONFIRM;
+            wait_for_release(&confirm, 1);
             s.capturing = 1;
             draw_screen(s);
             present_frame();
             int code = capture_key();
             s.capturing = 0;
             if (code >= 0) {
-                bind_key(action(s.row - ROW_FIRST_ACTION), code);
+                const action a = action(s.row - ROW_FIRST_ACTION);
+                bind_key(a, code);
                 s.touched[ROW_FIRST_ACTION] = s.changed = 1;
+                // The new key is the action's now: wait until it is up.
+                const command bound = action_command(a);
+                wait_for_release(&bound, 1);
             }
             changed = 1;
         } else if (enter) {
@@ -258,7 +255,7 @@ void show_options() {
     }
     if (s.changed) save_changes(s);
     // Escape or Enter still down must not resume a game or start an entry.
-    const int leave_keys[] = {KEY_ESC, KEY_ENTER, action_keys[ACTION_MENU][0], action_keys[ACTION_MENU][1]};
-    wait_for_release(leave_keys, 4);
-    for (int k : leave_keys) take_key_press(k);
+    const command leave[] = {CMD_BACK, CMD_CONFIRM, CMD_MENU};
+    wait_for_release(leave, 3);
+    for (command c : leave) take_command_presses(c);
 }

@@ -21,10 +21,10 @@ void draw_panel_over_title(int x0, int y0, int x1, int y1, const char *heading) 
                       heading);
 }
 
-void wait_for_release(const int *codes, int n) {
+void wait_for_release(const command *commands, int n) {
     for (;;) {
         int held = 0;
-        for (int i = 0; i < n; i++) held |= codes[i] >= 0 && key[codes[i]];
+        for (int i = 0; i < n; i++) held |= command_held(commands[i]);
         if (!held || close_requested()) return;
         pump_messages();
         idle(1);

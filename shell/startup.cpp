@@ -90,10 +90,10 @@ void main_loop_turn() {
     previous_time = now;
 
     // Closing the window is the desktop's way of pressing X.
-    if (key[KEY_X] || close_requested()) quit_requested = 1;
+    if (command_held(CMD_QUIT) || close_requested()) quit_requested = 1;
 
     // The pad's B goes back from the menu to the game, as Escape does.
-    int escape_down = action_held(ACTION_MENU) || (menu_active && menu_held(MENU_BACK));
+    int escape_down = command_held(CMD_MENU) || (menu_active && command_held(CMD_BACK));
     if (escape_down && !escape_was_down && level_number != 0) {
         menu_active = !menu_active;
         screen_changed = 1;

@@ -3,6 +3,7 @@
 // fatal-error exit, on the scripted platform.
 #include "fake_platform.h"
 #include "gl/window.h"
+#include "render/live_input.h"
 
 #include <gtest/gtest.h>
 
@@ -83,20 +84,20 @@ TEST_F(GlWindow, KeyConstantsAreVirtualKeyCodes) {
 
 TEST_F(GlWindow, KeysChangeOnlyWhenMessagesArePumped) {
     fake_platform::queue(platform::EVENT_KEY_DOWN, 17);
-    EXPECT_EQ(key[17], 0);
+    EXPECT_EQ(live_key[17], 0);
     EXPECT_EQ(control_held(), 0);
     pump_all();
-    EXPECT_EQ(key[17], 1);
+    EXPECT_EQ(live_key[17], 1);
     EXPECT_EQ(control_held(), 1);
     // Released while nothing is pumped: still down until the next pump.
     fake_platform::queue(platform::EVENT_KEY_UP, 17);
-    EXPECT_EQ(key[17], 1);
+    EXPECT_EQ(live_key[17], 1);
     pump_all();
-    EXPECT_EQ(key[17], 0);
+    EXPECT_EQ(live_key[17], 0);
     // Presenting a frame pumps.
     fake_platform::queue(platform::EVENT_KEY_DOWN, 'X');
     present_frame();
-    EXPECT_EQ(key[KEY_X], 1);
+    EXPECT_EQ(live_key[KEY_X], 1);
 }
 
 // The game's waits for a key only read the clock: reading it pumps.
@@ -105,10 +106,10 @@ TEST_F(GlWindow, ReadingTheClockPumpsOncePerMillisecond) {
     clock_ms();
     fake_platform::queue(platform::EVENT_KEY_DOWN, 19);
     EXPECT_EQ(clock_ms(), 100);
-    EXPECT_EQ(key[19], 0);
+    EXPECT_EQ(live_key[19], 0);
     fake_platform::set_ticks(101);
     EXPECT_EQ(clock_ms(), 101);
-    EXPECT_EQ(key[19], 1);
+    EXPECT_EQ(live_key[19], 1);
 }
 
 TEST_F(GlWindow, CloseRequestLeavesTheProgramRunning) {
@@ -116,7 +117,7 @@ TEST_F(GlWindow, CloseRequestLeavesTheProgramRunning) {
     fake_platform::queue(platform::EVENT_CLOSE, 0);
     fake_platform::queue(platform::EVENT_KEY_DOWN, 'A');
     pump_all();
-    EXPECT_EQ(key['A'], 1);
+    EXPECT_EQ(live_key['A'], 1);
     // The game is told, and ends in its own way.
     EXPECT_EQ(close_requested(), 1);
     pump_all();
@@ -175,7 +176,7 @@ TEST_F(GlWindow, AltEnterSwitchesBetweenFullScreenAndTheWindow) {
     EXPECT_EQ(fake_platform::window().fullscreen, 1);
     EXPECT_EQ(fake_platform::window().toggles, 2);
     // No key of the game saw it.
-    for (int k = 0; k < 256; k++) EXPECT_EQ(take_key_press(k), 0) << k;
+    for (int k = 0; k < 256; k++) EXPECT_EQ(live_take_key_press(k), 0) << k;
 }
 
 // A tap that goes down and up between two pumps still counts; a key that
@@ -198,24 +199,24 @@ TEST_F(GlWindow, KeyPressesAreCountedAsTheyArrive) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "events " << c.events.size() << ", presses " << c.presses);
         gl::handle_key(KEY_P, 0);
-        take_key_press(KEY_P);
+        live_take_key_press(KEY_P);
         for (int e : c.events) fake_platform::queue(e > 0 ? EVENT_KEY_DOWN : EVENT_KEY_UP, KEY_P);
         pump_all();
-        EXPECT_EQ(take_key_press(KEY_P), c.presses);
-        EXPECT_EQ(take_key_press(KEY_P), 0);   // taken
-        EXPECT_EQ(key[KEY_P] != 0, c.held != 0);
+        EXPECT_EQ(live_take_key_press(KEY_P), c.presses);
+        EXPECT_EQ(live_take_key_press(KEY_P), 0);   // taken
+        EXPECT_EQ(live_key[KEY_P] != 0, c.held != 0);
     }
     EXPECT_EQ(KEY_P, 80);
-    EXPECT_EQ(take_key_press(-1), 0);
-    EXPECT_EQ(take_key_press(256), 0);
+    EXPECT_EQ(live_take_key_press(-1), 0);
+    EXPECT_EQ(live_take_key_press(256), 0);
     // Pause is an ordinary key: down while held.
     fake_platform::queue(EVENT_KEY_DOWN, KEY_PAUSE);
     pump_all();
-    EXPECT_EQ(key[KEY_PAUSE], 1);
-    EXPECT_EQ(take_key_press(KEY_PAUSE), 1);
+    EXPECT_EQ(live_key[KEY_PAUSE], 1);
+    EXPECT_EQ(live_take_key_press(KEY_PAUSE), 1);
     fake_platform::queue(EVENT_KEY_UP, KEY_PAUSE);
     pump_all();
-    EXPECT_EQ(key[KEY_PAUSE], 0);
+    EXPECT_EQ(live_key[KEY_PAUSE], 0);
 }
 
 TEST_F(GlWindow, LosingTheFocusReleasesEveryKey) {
@@ -226,19 +227,19 @@ TEST_F(GlWindow, LosingTheFocusReleasesEveryKey) {
     fake_platform::queue(platform::EVENT_FOCUS_LOST, 0);
     pump_all();
     EXPECT_EQ(window_focused(), 0);
-    EXPECT_EQ(key[KEY_LEFT], 0);
+    EXPECT_EQ(live_key[KEY_LEFT], 0);
     EXPECT_EQ(control_held(), 0);
     fake_platform::queue(platform::EVENT_FOCUS_GAINED, 0);
     pump_all();
     EXPECT_EQ(window_focused(), 1);
-    EXPECT_EQ(key[KEY_LEFT], 0);   // still up until pressed again
+    EXPECT_EQ(live_key[KEY_LEFT], 0);   // still up until pressed again
 }
 
 TEST_F(GlWindow, IdleSleepsAndPumps) {
     fake_platform::queue(platform::EVENT_KEY_DOWN, 'X');
     idle(5);
     EXPECT_EQ(fake_platform::window().slept_ms, 5);
-    EXPECT_EQ(key[KEY_X], 1);
+    EXPECT_EQ(live_key[KEY_X], 1);
 }
 
 TEST_F(GlWindow, CharactersAreReadNewestFirst) {
@@ -272,5 +273,5 @@ TEST_F(GlWindow, KeyCodesOutsideTheArrayAreIgnored) {
     gl::handle_key(-1, 1);
     gl::handle_key(256, 1);
     gl::handle_key(255, 1);
-    EXPECT_EQ(key[255], 1);
+    EXPECT_EQ(live_key[255], 1);
 }

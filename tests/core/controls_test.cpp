@@ -154,20 +154,20 @@ TEST_F(ControlsTest, PressesOfEveryKeyOfAnActionCount) {
     s.keys[ACTION_PAUSE] = "F5, Tab";
     apply_settings(s);
     headless::reset();
-    take_action_presses(ACTION_PAUSE);
+    take_command_presses(CMD_PAUSE);
     for (int k : {key_named("F5"), key_named("Tab"), key_named("F5"), KEY_P, KEY_PAUSE}) {
         headless::press(k, 1);
         headless::press(k, 0);
     }
-    EXPECT_EQ(take_action_presses(ACTION_PAUSE), 3);
-    EXPECT_EQ(take_action_presses(ACTION_PAUSE), 0);
+    EXPECT_EQ(take_command_presses(CMD_PAUSE), 3);
+    EXPECT_EQ(take_command_presses(CMD_PAUSE), 0);
 
     s.keys[ACTION_MENU] = "Backspace";
     apply_settings(s);
     headless::press(KEY_ESC, 1);
-    EXPECT_FALSE(action_held(ACTION_MENU));
+    EXPECT_FALSE(command_held(CMD_MENU));
     headless::press(key_named("Backspace"), 1);
-    EXPECT_TRUE(action_held(ACTION_MENU));
+    EXPECT_TRUE(command_held(CMD_MENU));
     headless::reset();
 }
 

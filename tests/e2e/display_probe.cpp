@@ -7,6 +7,7 @@
 // P's held state;
 // ends with status 0 when the window is asked to close, 2 on Escape.
 #include "render/engine.h"
+#include "render/live_input.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +39,10 @@ int main(int argc, char **argv) {
     for (;;) {
         blit(shown, back_buffer, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
         present_frame();
-        for (int n = take_key_press(KEY_P); n > 0; n--) printf("press P %d\n", ++presses);
+        for (int n = live_take_key_press(KEY_P); n > 0; n--) printf("press P %d\n", ++presses);
         if (window_focused() != focused) printf("focus %d\n", focused = window_focused());
-        if ((key[KEY_P] != 0) != p_held) printf("held P %d\n", p_held = key[KEY_P] != 0);
+        if ((live_key[KEY_P] != 0) != p_held) printf("held P %d\n", p_held = live_key[KEY_P] != 0);
         if (close_requested()) return 0;
-        if (take_key_press(KEY_ESC)) return 2;
+        if (live_take_key_press(KEY_ESC)) return 2;
     }
 }

@@ -195,9 +195,9 @@ TEST_F(PlayTest, ScreenshotTakesTheFirstFreeNumberAndOneKeyOneFile) {
     headless::press(KEY_S, 1);
     frame();
     EXPECT_TRUE(exists("screen01.bmp"));
-    EXPECT_EQ(key[KEY_S], 0);
     frame();
     EXPECT_FALSE(exists("screen02.bmp"));
+    headless::press(KEY_S, 0);
     headless::press(KEY_S, 1);
     frame();
     EXPECT_TRUE(exists("screen02.bmp"));

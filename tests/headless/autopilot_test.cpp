@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "game/shot.h"
 #include "headless/autopilot.h"
+#include "render/live_input.h"
 #include "headless/headless.h"
 #include "render/engine.h"
 #include "tests/game_fixture.h"
@@ -41,8 +42,8 @@ protected:
         level_number = 0;
         menu_active = 1;
     }
-    static bool held(int k) { return key[k] != 0; }
-    static bool moving() { return key[KEY_UP] || key[KEY_DOWN]; }
+    static bool held(int k) { return live_key[k] != 0; }
+    static bool moving() { return live_key[KEY_UP] || live_key[KEY_DOWN]; }
     ion_fire *hostile_shot(double x, double y, double vx, double vy) {
         ion_fire *shot = new ion_fire();
         shot->sprite = ion_box;
@@ -140,7 +141,7 @@ TEST_F(AutopilotTest, HoldsItsChoiceUntilTheReactionTimeHasPassed) {
         headless::advance(c.wait_ms);
         autopilot::steer();
         EXPECT_EQ(moving(), c.dodges) << c.reaction << " " << c.wait_ms;
-        EXPECT_TRUE(key[KEY_LCONTROL]);
+        EXPECT_TRUE(live_key[KEY_LCONTROL]);
     }
 }
 

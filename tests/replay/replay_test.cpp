@@ -188,20 +188,14 @@ TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
 
-    // Format 2: the same header without the difficulty.
-    file.difficulty = "easy";
+    // Formats 2 and 3 kept device keys: refused with what to do about it.
     std::vector<uint8_t> bytes = replay::encode(file);
-    size_t at = 4 + 2 + 1 + file.program_version.size() + 1 + 4;
-    bytes.erase(bytes.begin() + at, bytes.begin() + at + 1 + 4);
-    bytes[4] = 2;
-    replay::File old;
-    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
-    EXPECT_EQ(old.difficulty, "normal");
-    EXPECT_EQ(old.seed, file.seed);
-    EXPECT_EQ(old.events, file.events);
-    bytes[4] = 4;
-    EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
-    EXPECT_NE(error.find("format 4"), std::string::npos) << error;
+    for (uint8_t old_format : {2, 3}) {
+        bytes[4] = old_format;
+        replay::File old;
+        EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
+        EXPECT_NE(error.find("record the game again"), std::string::npos) << error;
+    }
 }
 
 // A recording that starts at the title keeps the chooser's keys: the

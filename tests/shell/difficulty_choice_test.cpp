@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "shell/user_settings.h"
 #include "headless/headless.h"
+#include "render/live_input.h"
 #include "render/engine.h"
 #include "tests/game_fixture.h"
 #include "tests/text_files.h"
@@ -110,7 +111,7 @@ TEST_F(DifficultyChoiceTest, TheChooserMovesChoosesAndGoesBack) {
         tap(KEY_ESC);   // ends the chooser should a choosing key be ignored
         EXPECT_EQ(choose_difficulty(), c.chosen);
         EXPECT_EQ(current_difficulty, c.after);
-        EXPECT_FALSE(key[KEY_ENTER] || key[KEY_ESC] || key[KEY_LCONTROL]) << "left once its key is up";
+        EXPECT_FALSE(live_key[KEY_ENTER] || live_key[KEY_ESC] || live_key[KEY_LCONTROL]) << "left once its key is up";
         // The spare Escape arrives before the next case.
         headless::advance(std::max(0, t - headless::now_ms()));
         clock_ms();

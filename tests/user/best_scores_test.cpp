@@ -332,26 +332,26 @@ TEST(BestScoresScreen, ThePadSpellsAName) {
     using namespace engine;
     struct Case {
         const char *start;
-        std::vector<pad_control> presses;
+        std::vector<command> presses;
         const char *expected;
         int ended;
     } cases[] = {
-        {"", {PAD_UP}, "A", 0},
-        {"", {PAD_UP, PAD_UP, PAD_RIGHT, PAD_DOWN, PAD_DOWN, PAD_CONFIRM}, "B9", 1},   // down from A: space, 9
-        {"ab", {PAD_UP}, "aC", 0},
-        {"Z", {PAD_UP}, "0", 0},
-        {"A", {PAD_DOWN}, "9", 0},                                           // no leading space
-        {"AB", {PAD_RIGHT, PAD_DOWN}, "AB ", 0},
-        {"AB9", {PAD_UP}, "AB ", 0},
-        {"abc", {PAD_LEFT, PAD_CANCEL}, "a", 0},
-        {"", {PAD_CANCEL, PAD_START}, "", 1},
-        {"abcdefghijkl", {PAD_RIGHT}, "abcdefghijkl", 0},                    // twelve at most
+        {"", {CMD_MENU_UP}, "A", 0},
+        {"", {CMD_MENU_UP, CMD_MENU_UP, CMD_MENU_RIGHT, CMD_MENU_DOWN, CMD_MENU_DOWN, CMD_CONFIRM}, "B9", 1},   // down from A: space, 9
+        {"ab", {CMD_MENU_UP}, "aC", 0},
+        {"Z", {CMD_MENU_UP}, "0", 0},
+        {"A", {CMD_MENU_DOWN}, "9", 0},                                           // no leading space
+        {"AB", {CMD_MENU_RIGHT, CMD_MENU_DOWN}, "AB ", 0},
+        {"AB9", {CMD_MENU_UP}, "AB ", 0},
+        {"abc", {CMD_MENU_LEFT, CMD_BACK}, "a", 0},
+        {"", {CMD_BACK, CMD_START}, "", 1},
+        {"abcdefghijkl", {CMD_MENU_RIGHT}, "abcdefghijkl", 0},                    // twelve at most
     };
     for (const Case &c : cases) {
         std::string name = c.start;
         int ended = 0;
-        for (pad_control p : c.presses)
-            if (!ended) ended = pad_edit_name(&name, p);
+        for (command p : c.presses)
+            if (!ended) ended = command_edit_name(&name, p);
         EXPECT_EQ(name, c.expected) << c.start;
         EXPECT_EQ(ended, c.ended) << c.start;
     }
