@@ -4,6 +4,7 @@
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
+#include "shell/command_line.h"
 #include "shell/shell.h"
 #include "render/engine.h"
 #include "render/live_input.h"
@@ -45,15 +46,11 @@ replay::Summary game_summary(int frames) {
     return s;
 }
 
-void start_replay_options(int argc, char **argv) {
+void start_replay_options(const CommandLine &options) {
     replay::reset();
-    const char *record = nullptr, *play = nullptr;
-    bool timed = false;
-    for (int i = 1; i + 1 < argc; i++) {
-        if (strcmp(argv[i], "-record") == 0) record = argv[++i];
-        else if (strcmp(argv[i], "-playdemo") == 0) play = argv[++i];
-        else if (strcmp(argv[i], "-timedemo") == 0) play = argv[++i], timed = true;
-    }
+    const char *record = options.record.empty() ? nullptr : options.record.c_str();
+    const char *play = options.playback.empty() ? nullptr : options.playback.c_str();
+    bool timed = options.timed;
     unsigned seed = live_start_seed();
     if (play) {
         replay::File header;

@@ -4,6 +4,8 @@
 
 #include "replay/replay_file.h"
 
+struct CommandLine;
+
 // The program's version, kept in every recording: a replay from another
 // version is refused rather than played into a different game.
 extern const char game_version[];
@@ -16,4 +18,4 @@ replay::Summary game_summary(int frames);
 // seeds the game's random numbers (from the replay, or from the binding's
 // start seed) and, in playback, sets the recorded start level and
 // difficulty. A file it cannot use stops the program through fatal_error.
-void start_replay_options(int argc, char **argv);
+void start_replay_options(const CommandLine &options);

@@ -3,35 +3,39 @@
 #pragma once
 
 #include "game/campaign.h"
+#include "shell/command_line.h"
 #include "render/engine.h"
 
 extern int menu_active;      // 1: the main loop runs the menu frame
 
-// Scans the arguments for "-warp N" and "-difficulty easy|normal|hard" (this
-// run's difficulty, not saved; a bad name is ignored with a line on
-// standard error).
-void parse_command_line(int argc, char **argv);
-// Sets display_settings from -window, -fullscreen, -scale N, -nocap and
-// -smooth; a bad N is ignored with a line on standard error. Runs before
-// open_display; other arguments are left alone.
-void parse_display_options(int argc, char **argv);
-
-// `-data DIR`: the folder the data is read from (render/data_dir.h).
-void parse_data_option(int argc, char **argv);
+// What the command line asks of the run (shell/command_line.h), applied
+// by the start-up in this order: the data folder and the display settings
+// before the display opens, the level and the difficulty after the font.
+void apply_data_option(const CommandLine &options);
+// -window, -fullscreen, -scale N, -nocap, -smooth and -timedemo over
+// settings.ini's display_settings, for this run only.
+void apply_display_options(const CommandLine &options);
+// -warp N starts level N without the title; -difficulty is this run's only
+// (settings.ini keeps its own).
+void apply_game_options(const CommandLine &options);
 
 // The shell, the menu and the level back to the values the program starts
 // with. The play frame's running values (frame rate, scroll, stars, comets)
 // carry on, as they do across levels.
 void reset_game_state();
-// The start-up in its fixed order: state, display options, display, audio,
-// sounds, font, the command line, pictures, the ship, a warped level, the
-// tune, the camera.
+// The start-up in its fixed order: state, data folder and display options,
+// display, audio, sounds, font, level and difficulty, replay, pictures, the
+// ship, a warped level, the tune, the camera.
+void start_up(const CommandLine &options);
+// The same from a command line (its first word the program's name), for the
+// drivers of the headless binding: a command line in error stops the
+// program through fatal_error (the programs refuse it before, in main).
 void start_up(int argc, char **argv);
 // After the main loop: a recording writes its replay, a playback checks the
 // game against the recorded summary and says how it went; the exit status.
 int end_game();
 // The start-up, then the main loop; returns the exit status.
-int game_main(int argc, char **argv);
+int game_main(const CommandLine &options);
 void run_main_loop();
 // What the main loop remembers before its first turn.
 void begin_main_loop();

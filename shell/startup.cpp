@@ -14,9 +14,7 @@
 #include "render/data_dir.h"
 #include "replay/replay.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 int menu_active = 1;
 
@@ -25,60 +23,25 @@ static double previous_time;
 static int escape_was_down;
 static int turns;   // of the main loop since the start-up: a replay's frame count
 
-void parse_command_line(int argc, char **argv) {
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-warp") == 0 && i + 1 < argc) {
-            level_number = atoi(argv[i + 1]);
-            menu_active = 0;
-        } else if (strcmp(argv[i], "-difficulty") == 0) {
-            // For this run only: settings.ini keeps its own.
-            if (i + 1 >= argc || !difficulty_from_name(argv[i + 1], &current_difficulty))
-                fprintf(stderr, "-difficulty wants easy, normal or hard; ignored\n");
-            else i++;
-        }
-    }
+void apply_data_option(const CommandLine &options) {
+    if (!options.data_dir.empty()) set_data_dir(options.data_dir.c_str());
 }
 
-// `-data DIR`: read the data from DIR instead of the compiled-in folder (or
-// the working directory when none was compiled in).
-void parse_data_option(int argc, char **argv) {
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-data") != 0) continue;
-        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-            fprintf(stderr, "-data wants a folder; ignored\n");
-            continue;
-        }
-        set_data_dir(argv[++i]);
-    }
+void apply_display_options(const CommandLine &options) {
+    if (options.windowed >= 0) display_settings.windowed = options.windowed;
+    if (options.scale >= 0) display_settings.scale = options.scale;
+    if (options.nocap) display_settings.capped = 0;
+    if (options.smooth) display_settings.smooth = 1;
+    // A timed playback runs as fast as frames can be drawn.
+    if (options.timed) display_settings.capped = 0, instant_fades = 1;
 }
 
-// A whole number from 0 to 64 (larger would not fit any desktop), or -1.
-static int parse_scale(const char *text) {
-    char *end = nullptr;
-    long n = strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < 0 || n > 64) return -1;
-    return int(n);
-}
-
-void parse_display_options(int argc, char **argv) {
-    for (int i = 1; i < argc; i++) {
-        const char *a = argv[i];
-        if (strcmp(a, "-window") == 0) display_settings.windowed = 1;
-        else if (strcmp(a, "-fullscreen") == 0) display_settings.windowed = 0;
-        else if (strcmp(a, "-nocap") == 0) display_settings.capped = 0;
-        // A timed playback runs as fast as frames can be drawn.
-        else if (strcmp(a, "-timedemo") == 0) display_settings.capped = 0, instant_fades = 1;
-        else if (strcmp(a, "-smooth") == 0) display_settings.smooth = 1;
-        else if (strcmp(a, "-scale") == 0) {
-            int n = i + 1 < argc ? parse_scale(argv[i + 1]) : -1;
-            if (n < 0) {
-                fprintf(stderr, "-scale wants a whole number from 0 to 64; ignored\n");
-                continue;
-            }
-            display_settings.scale = n;
-            i++;
-        }
+void apply_game_options(const CommandLine &options) {
+    if (options.warp_level) {
+        level_number = options.warp_level;
+        menu_active = 0;
     }
+    if (options.difficulty_given) current_difficulty = options.difficulty;
 }
 
 void main_loop_turn() {
@@ -135,16 +98,16 @@ void reset_game_state() {
     reset_level_state();
 }
 
-void start_up(int argc, char **argv) {
+void start_up(const CommandLine &options) {
     reset_game_state();
-    parse_data_option(argc, argv);
-    parse_display_options(argc, argv);
+    apply_data_option(options);
+    apply_display_options(options);
     open_display(screen_width, screen_height);
     open_audio();
     load_sounds();
     load_font();
-    parse_command_line(argc, argv);
-    start_replay_options(argc, argv);
+    apply_game_options(options);
+    start_replay_options(options);
     load_pictures();
 
     // One ship for the whole process, also when the start-up runs again.
@@ -160,10 +123,17 @@ void start_up(int argc, char **argv) {
     camera_y = 0.5;
 }
 
+void start_up(int argc, char **argv) {
+    CommandLine options;
+    std::string error = parse_command_line(argc, argv, &options);
+    if (!error.empty()) fatal_error("%s", error.c_str());
+    start_up(options);
+}
+
 int end_game() { return replay::finish(game_summary(turns)); }
 
-int game_main(int argc, char **argv) {
-    start_up(argc, argv);
+int game_main(const CommandLine &options) {
+    start_up(options);
     run_main_loop();
     // A finished campaign offers its score to the table before the program
     // ends; a playback shows the run, it does not score it.

@@ -220,7 +220,9 @@ TEST_F(ControlsTest, TheCommandLineOverridesTheFileForTheRun) {
         apply_settings(s);
         std::vector<char *> argv = {const_cast<char *>("shooter")};
         for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-        parse_display_options(int(argv.size()), argv.data());
+        CommandLine options;
+        ASSERT_EQ(parse_command_line(int(argv.size()), argv.data(), &options), "");
+        apply_display_options(options);
         SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
         EXPECT_EQ(display_settings.windowed, c.expected.windowed);
         EXPECT_EQ(display_settings.scale, c.expected.scale);

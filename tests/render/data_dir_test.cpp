@@ -39,19 +39,18 @@ TEST_F(DataDirReset, DataFileTable) {
     }
 }
 
+// -data DIR over the compiled-in folder; without it that folder stays. Its
+// mistakes (no folder, an empty one) are the parse's (command_line_test.cpp).
 TEST_F(DataDirReset, DataOptionTable) {
     struct Case {
         std::vector<const char *> args;
         const char *dir;
-        bool complains;
     } cases[] = {
-        {{}, "compiled", false},                                // the default stays
-        {{"-data", "/opt/shooter"}, "/opt/shooter", false},
-        {{"-data", "a", "-data", "b"}, "b", false},             // the last one wins
-        {{"-window", "-data", "d", "-warp", "2"}, "d", false},
-        {{"-data"}, "compiled", true},                          // last argument
-        {{"-data", ""}, "compiled", true},
-        {{"-datax", "d", "data"}, "compiled", false},           // only the exact word
+        {{}, "compiled"},
+        {{"-data", "/opt/shooter"}, "/opt/shooter"},
+        {{"-data", "/opt/shooter/"}, "/opt/shooter"},
+        {{"-data", "a", "-data", "b"}, "b"},   // the last one wins
+        {{"-window", "-data", "d", "-warp", "2"}, "d"},
     };
     for (const Case &c : cases) {
         std::string trace;
@@ -60,11 +59,10 @@ TEST_F(DataDirReset, DataOptionTable) {
         set_data_dir("compiled");
         std::vector<char *> argv = {const_cast<char *>("shooter")};
         for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-        ::testing::internal::CaptureStderr();
-        parse_data_option(int(argv.size()), argv.data());
-        std::string said = ::testing::internal::GetCapturedStderr();
+        CommandLine options;
+        ASSERT_EQ(parse_command_line(int(argv.size()), argv.data(), &options), "");
+        apply_data_option(options);
         EXPECT_STREQ(data_dir(), c.dir);
-        EXPECT_EQ(said.find("-data") != std::string::npos, c.complains) << said;
     }
 }
 

@@ -209,18 +209,19 @@ TEST_F(DifficultyChoiceTest, SettingsAndTheCommandLineSetTheDifficulty) {
         std::vector<const char *> args;
         difficulty_level expected;
         int warnings;             // lines on standard error
+        bool refused;             // the command line is in error: the program stops before the game
     } cases[] = {
-        {nullptr, {}, DIFFICULTY_NORMAL, 0},
-        {"easy", {}, DIFFICULTY_EASY, 0},
-        {"hard", {}, DIFFICULTY_HARD, 0},
-        {"normal", {}, DIFFICULTY_NORMAL, 0},
-        {"Hard", {}, DIFFICULTY_HARD, 0},
-        {"nightmare", {}, DIFFICULTY_NORMAL, 1},
-        {"", {}, DIFFICULTY_NORMAL, 1},
-        {"hard", {"-difficulty", "easy"}, DIFFICULTY_EASY, 0},
-        {"easy", {"-warp", "2", "-difficulty", "normal"}, DIFFICULTY_NORMAL, 0},
-        {"easy", {"-difficulty", "brutal"}, DIFFICULTY_EASY, 1},
-        {"hard", {"-difficulty"}, DIFFICULTY_HARD, 1},
+        {nullptr, {}, DIFFICULTY_NORMAL, 0, false},
+        {"easy", {}, DIFFICULTY_EASY, 0, false},
+        {"hard", {}, DIFFICULTY_HARD, 0, false},
+        {"normal", {}, DIFFICULTY_NORMAL, 0, false},
+        {"Hard", {}, DIFFICULTY_HARD, 0, false},
+        {"nightmare", {}, DIFFICULTY_NORMAL, 1, false},
+        {"", {}, DIFFICULTY_NORMAL, 1, false},
+        {"hard", {"-difficulty", "easy"}, DIFFICULTY_EASY, 0, false},
+        {"easy", {"-warp", "2", "-difficulty", "normal"}, DIFFICULTY_NORMAL, 0, false},
+        {"easy", {"-difficulty", "brutal"}, DIFFICULTY_EASY, 0, true},
+        {"hard", {"-difficulty"}, DIFFICULTY_HARD, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.value ? c.value : "(none)") + (c.args.empty() ? "" : " with options"));
@@ -231,10 +232,13 @@ TEST_F(DifficultyChoiceTest, SettingsAndTheCommandLineSetTheDifficulty) {
         current_difficulty = DIFFICULTY_HARD;
         testing::internal::CaptureStderr();
         apply_settings(s);
-        parse_command_line(int(argv.size()), argv.data());
+        CommandLine options;
+        std::string error = parse_command_line(int(argv.size()), argv.data(), &options);
+        if (error.empty()) apply_game_options(options);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(current_difficulty, c.expected);
         EXPECT_EQ(int(std::count(err.begin(), err.end(), '\n')), c.warnings) << err;
+        EXPECT_EQ(!error.empty(), c.refused) << error;
         // The command line leaves the file alone.
         EXPECT_FALSE(std::filesystem::exists(settings_file()));
     }

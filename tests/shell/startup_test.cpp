@@ -1,5 +1,5 @@
 // Start-up and the main loop: the load order and its first-failure
-// messages, the -warp option, the global keys and the frame-time cap.
+// messages, the command line applied, the global keys and the frame-time cap.
 #include "core/world.h"
 #include "shell/menu.h"
 #include "game/play.h"
@@ -20,13 +20,11 @@ namespace {
 // Runs the whole program in `dir` (in a forked child) and expects it to stop
 // with `message` and status 1.
 void expect_fatal(const std::string &dir, const std::string &message) {
-    char arg0[] = "shooter";
-    char *argv[] = {arg0, nullptr};
     EXPECT_EXIT(
         {
             headless::reset();
             if (chdir(dir.c_str()) != 0) abort();
-            game_main(1, argv);
+            game_main(CommandLine());
         },
         ::testing::ExitedWithCode(1), "^" + message + "\n$");
 }
@@ -57,81 +55,67 @@ TEST(StartupDeathTest, FirstMissingOrBrokenFileDecidesTheMessage) {
     }
 }
 
-TEST(Startup, WarpOptionTable) {
+// The command line over what the program had (shell/command_line.h reads
+// it): -warp starts the level without the title, the display options
+// override settings.ini's for the run, -timedemo also uncaps and ends fades
+// at once, and what the command line leaves out stays as it was.
+TEST(Startup, OptionsAppliedTable) {
     struct Case {
         std::vector<const char *> args;
         int level, menu;
+        DisplaySettings display;
+        int fades_instant;
     } cases[] = {
-        {{}, 0, 1},
-        {{"-warp", "3"}, 3, 0},
-        {{"-warp"}, 0, 1},                       // last argument: ignored
-        {{"-warp", "abc"}, 0, 0},                // not a number: level 0, menu shown anyway
-        {{"-warp", "2", "-warp", "5"}, 5, 0},    // the last one wins
-        {{"-warp", "-warp", "4"}, 4, 0},         // the argument after -warp is examined too
-        {{"-warpx", "3", "junk"}, 0, 1},         // only the exact word counts
-        {{"-warp", "7", "-warp"}, 7, 0},
+        {{}, 0, 1, {1, 3, 1, 0, 50}, 0},
+        {{"-warp", "3"}, 3, 0, {1, 3, 1, 0, 50}, 0},
+        {{"-warp", "2", "-warp", "5"}, 5, 0, {1, 3, 1, 0, 50}, 0},
+        {{"-fullscreen"}, 0, 1, {0, 3, 1, 0, 50}, 0},
+        {{"-fullscreen", "-window"}, 0, 1, {1, 3, 1, 0, 50}, 0},
+        {{"-scale", "0"}, 0, 1, {1, 0, 1, 0, 50}, 0},
+        {{"-scale", "64"}, 0, 1, {1, 64, 1, 0, 50}, 0},
+        {{"-nocap"}, 0, 1, {1, 3, 0, 0, 50}, 0},
+        {{"-smooth"}, 0, 1, {1, 3, 1, 1, 50}, 0},
+        {{"-playdemo", "a.rpl"}, 0, 1, {1, 3, 1, 0, 50}, 0},
+        {{"-timedemo", "a.rpl"}, 0, 1, {1, 3, 0, 0, 50}, 1},
+        {{"-fullscreen", "-scale", "2", "-nocap", "-smooth", "-warp", "1"}, 1, 0, {0, 2, 0, 1, 50}, 0},
     };
-    for (const Case &c : cases) {
-        level_number = 0;
-        menu_active = 1;
-        std::vector<char *> argv = {const_cast<char *>("shooter")};
-        for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-        parse_command_line(int(argv.size()), argv.data());
-        EXPECT_EQ(level_number, c.level) << c.args.size();
-        EXPECT_EQ(menu_active, c.menu) << c.args.size();
-    }
-}
-
-// The display options, read before the display opens. A bad -scale number is
-// ignored with one line on standard error; unknown words stay ignored.
-TEST(Startup, DisplayOptionTable) {
-    struct Case {
-        std::vector<const char *> args;
-        DisplaySettings expected;
-        bool complains;
-    } cases[] = {
-        {{}, {0, 0, 1, 0, 0}, false},
-        {{"-window"}, {1, 0, 1, 0, 0}, false},
-        {{"-window", "-fullscreen"}, {0, 0, 1, 0, 0}, false},   // the last one wins
-        {{"-fullscreen", "-window"}, {1, 0, 1, 0, 0}, false},
-        {{"-scale", "3"}, {0, 3, 1, 0, 0}, false},
-        {{"-scale", "0"}, {0, 0, 1, 0, 0}, false},
-        {{"-scale", "2", "-scale", "4"}, {0, 4, 1, 0, 0}, false},
-        {{"-scale", "64"}, {0, 64, 1, 0, 0}, false},
-        {{"-scale", "65"}, {0, 0, 1, 0, 0}, true},
-        {{"-scale", "-1"}, {0, 0, 1, 0, 0}, true},
-        {{"-scale", "two"}, {0, 0, 1, 0, 0}, true},
-        {{"-scale", "2x"}, {0, 0, 1, 0, 0}, true},
-        {{"-scale"}, {0, 0, 1, 0, 0}, true},                      // last argument
-        {{"-scale", "-window"}, {1, 0, 1, 0, 0}, true},           // the next option still counts
-        {{"-nocap"}, {0, 0, 0, 0, 0}, false},
-        {{"-smooth"}, {0, 0, 1, 1, 0}, false},
-        {{"-window", "-scale", "2", "-nocap", "-smooth"}, {1, 2, 0, 1, 0}, false},
-        {{"-warp", "3", "-window", "-bogus", "-scalex", "5"}, {1, 0, 1, 0, 0}, false},
-        {{"-Window", "window", "-nocap2"}, {0, 0, 1, 0, 0}, false},   // only the exact words
-    };
+    DisplaySettings saved = display_settings;
     for (const Case &c : cases) {
         std::string trace;
         for (const char *a : c.args) trace += std::string(a) + " ";
         SCOPED_TRACE(trace);
-        display_settings = {0, 0, 1, 0, 0};
+        level_number = 0;
+        menu_active = 1;
+        display_settings = {1, 3, 1, 0, 50};
+        instant_fades = 0;
         std::vector<char *> argv = {const_cast<char *>("shooter")};
         for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-        ::testing::internal::CaptureStderr();
-        parse_display_options(int(argv.size()), argv.data());
-        std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(display_settings.windowed, c.expected.windowed);
-        EXPECT_EQ(display_settings.scale, c.expected.scale);
-        EXPECT_EQ(display_settings.capped, c.expected.capped);
-        EXPECT_EQ(display_settings.smooth, c.expected.smooth);
-        if (c.complains) {
-            EXPECT_NE(said.find("-scale"), std::string::npos);
-            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        } else {
-            EXPECT_EQ(said, "");
-        }
+        CommandLine options;
+        ASSERT_EQ(parse_command_line(int(argv.size()), argv.data(), &options), "");
+        apply_display_options(options);
+        apply_game_options(options);
+        EXPECT_EQ(level_number, c.level);
+        EXPECT_EQ(menu_active, c.menu);
+        EXPECT_EQ(display_settings.windowed, c.display.windowed);
+        EXPECT_EQ(display_settings.scale, c.display.scale);
+        EXPECT_EQ(display_settings.capped, c.display.capped);
+        EXPECT_EQ(display_settings.smooth, c.display.smooth);
+        EXPECT_EQ(display_settings.frame_rate, c.display.frame_rate);
+        EXPECT_EQ(instant_fades, c.fades_instant);
     }
-    display_settings = {0, 0, 1, 0, 0};
+    level_number = 0;
+    menu_active = 1;
+    display_settings = saved;
+    instant_fades = 0;
+}
+
+// The drivers' start-up from words refuses a command line in error as the
+// programs do, before the display opens; here through the one fatal path.
+TEST(StartupDeathTest, CommandLineInErrorStopsTheStartUp) {
+    char arg0[] = "unit_tests", warp[] = "-warp", bad[] = "3x";
+    char *argv[] = {arg0, warp, bad, nullptr};
+    EXPECT_EXIT(start_up(3, argv), ::testing::ExitedWithCode(1),
+                "^unit_tests: -warp wants a level from 1 to 99, not '3x'; see --help\n$");
 }
 
 // The options are read by the start-up itself, before the display opens;
