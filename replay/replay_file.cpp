@@ -96,7 +96,7 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     if (!r.ok) return fail("the replay file is truncated");
     if (events > max_events_bytes) return fail("the replay file holds more input than any game makes");
     if (events > r.left) return fail("the replay file is truncated");
-    if (file->start_level > 9) return fail("the replay file starts at a level the game does not have");
+    if (file->start_level > 99) return fail("the replay file starts at a level the game does not have");
     file->events.assign(r.p, r.p + events);
     r.p += events;
     r.left -= size_t(events);

@@ -148,8 +148,8 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
 }
 
 // A run recorded on Hard says so in its header and plays back on Hard,
-// whatever the player's own difficulty; a file of the format before the
-// difficulty was kept reads as Normal.
+// whatever the player's own difficulty; files of the formats that kept
+// device keys are refused with what to do.
 TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
     std::string path = testing::TempDir() + "hard.rpl";
     pid_t child = fork();
