@@ -95,6 +95,6 @@ add_test(NAME install_tree
   COMMAND timeout 300 xvfb-run -a -s "-screen 0 640x480x24"
     bash ${PACKAGING_DIR}/install_test.sh ${CMAKE_BINARY_DIR} "${INSTALLED_PROGRAMS}"
       "${STARTED_PROGRAMS}")
-set_tests_properties(install_tree PROPERTIES TIMEOUT 320
+set_tests_properties(install_tree PROPERTIES TIMEOUT 320 LABELS x11
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;SHOOTER_NO_MESSAGE_BOX=1;LIBGL_ALWAYS_SOFTWARE=1")
 endif()

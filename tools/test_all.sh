@@ -27,9 +27,14 @@ fi
 
 cmake -S . -B build
 cmake --build build -j2
-# A test that fails is run once more: the tests under Xvfb can lose their
-# X connection on a loaded machine; a real fault fails both runs.
-ctest --test-dir build --output-on-failure --repeat until-pass:2
+# Every test that needs no display must pass the first time. A test that
+# drives a real X server (label x11) is run once more when it fails: under
+# load Xvfb can drop a connection or miss a synthetic key, which says
+# nothing of the game; a real fault fails both runs.
+status=0
+ctest --test-dir build --output-on-failure -LE x11 || status=1
+ctest --test-dir build --output-on-failure -L x11 --repeat until-pass:2 || status=1
+[ "$status" -eq 0 ]
 
 # The Debian packages: built twice (same bytes), linted, installed, played
 # by an ordinary user, purged. It installs the packaging tools it needs.
