@@ -3,7 +3,7 @@
 
 #include "render/engine.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <utility>
 
 int action_keys[ACTION_COUNT][keys_per_action];
@@ -80,58 +80,27 @@ void bind_key(action a, int code) {
 
 // The names settings.ini knows, in the order a code is looked up: where a
 // binding gives two names one code (either Control key), the first wins.
-static int for_each_key_name(int (*visit)(const char *name, void *data), void *data) {
-    static const char *const named[] = {"Up", "Down", "Left", "Right", "LeftControl", "RightControl",
-                                        "LeftShift", "RightShift", "Enter", "Escape", "Space",
-                                        "Tab", "Backspace", "Pause"};
-    char name[4] = {};
-    for (const char *n : named)
-        if (visit(n, data)) return 1;
-    for (char c = 'A'; c <= 'Z'; c++) {
-        name[0] = c, name[1] = 0;
-        if (visit(name, data)) return 1;
-    }
-    for (char c = '0'; c <= '9'; c++) {
-        name[0] = c, name[1] = 0;
-        if (visit(name, data)) return 1;
-    }
-    for (int f = 1; f <= 12; f++) {
-        snprintf(name, sizeof name, "F%d", f);
-        if (visit(name, data)) return 1;
-    }
-    return 0;
-}
+const char *const key_names[] = {
+    "Up", "Down", "Left", "Right", "LeftControl", "RightControl", "LeftShift", "RightShift", "Enter",
+    "Escape", "Space", "Tab", "Backspace", "Pause",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
+    "V", "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 
 const char *key_name_of(int code) {
-    static char found[16];
-    struct Look {
-        int code;
-    } look = {code};
-    found[0] = 0;
-    if (code < 0) return found;
-    for_each_key_name(
-        [](const char *name, void *data) {
-            if (key_named(name) != static_cast<Look *>(data)->code) return 0;
-            snprintf(found, sizeof found, "%s", name);
-            return 1;
-        },
-        &look);
-    return found;
+    if (code < 0) return "";
+    for (const char *name : key_names)
+        if (key_named(name) == code) return name;
+    return "";
 }
 
 int nameable_keys(int codes[], int max) {
-    struct List {
-        int *codes, max, n;
-    } list = {codes, max, 0};
-    for_each_key_name(
-        [](const char *name, void *data) {
-            List &l = *static_cast<List *>(data);
-            int code = key_named(name);
-            for (int i = 0; i < l.n; i++)
-                if (l.codes[i] == code) return 0;
-            if (code >= 0 && l.n < l.max) l.codes[l.n++] = code;
-            return 0;
-        },
-        &list);
-    return list.n;
+    int n = 0;
+    for (const char *name : key_names) {
+        int code = key_named(name);
+        if (code < 0 || n == max || std::find(codes, codes + n, code) != codes + n) continue;
+        codes[n++] = code;
+    }
+    return n;
 }

@@ -166,9 +166,8 @@ int keeps_its_own_job(int code) { return code == KEY_X || code == KEY_S || code 
 
 // The key pressed for the highlighted action, -1 for Escape or a close request.
 int capture_key() {
-    static int codes[128];
-    static int count = 0;
-    if (!count) count = nameable_keys(codes, 128);
+    int codes[128];
+    const int count = nameable_keys(codes, 128);
     for (int i = 0; i < count; i++) take_key_press(codes[i]);
     while (!close_requested()) {
         pump_messages();
