@@ -14,7 +14,8 @@ struct difficulty_values {
     double pickup_chance;   // the chance that a destroyed enemy leaves a pick-up
 };
 
-// The difficulty of the game in play; Normal until the player chooses.
+// The difficulty of the game in play: new_game sets it, the chooser and
+// the command line change it.
 extern difficulty_level current_difficulty;
 
 // The values of the game in play.

@@ -19,13 +19,12 @@ void parse_display_options(int argc, char **argv);
 // `-data DIR`: the folder the data is read from (render/data_dir.h).
 void parse_data_option(int argc, char **argv);
 
-// The shell, the menu and the level back to the values the program starts
-// with. The play frame's running values (frame rate, scroll, stars, comets)
-// carry on, as they do across levels.
-void reset_game_state();
-// The start-up in its fixed order: state, display options, display, audio,
-// sounds, font, the command line, pictures, the ship, a warped level, the
-// tune, the camera.
+// A new game's: the menu shown, the main loop's memory and turn count back
+// to 0 (shell/new_game.h).
+void reset_main_loop();
+// The start-up in its fixed order: a new game at the title, display
+// options, display, audio, sounds, font, the command line, pictures, a
+// warped level, the tune.
 void start_up(int argc, char **argv);
 // After the main loop: a recording writes its replay, a playback checks the
 // game against the recorded summary and says how it went; the exit status.

@@ -8,7 +8,7 @@
 #include "game/level.h"
 #include "shell/menu.h"
 #include "game/play.h"
-#include "game/player.h"
+#include "shell/new_game.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
 #include "render/data_dir.h"
@@ -20,10 +20,18 @@
 
 int menu_active = 1;
 
-// Main-loop state that lives across turns.
+// Main-loop state that lives across turns; reset_main_loop puts it all back.
+// Each keeps a name of its own, as the lines that read the Escape key use them.
 static double previous_time;
 static int escape_was_down;
-static int turns;   // of the main loop since the start-up: a replay's frame count
+static int turns;   // of the main loop since the game began: a replay's frame count
+
+void reset_main_loop() {
+    menu_active = 1;
+    previous_time = 0;
+    escape_was_down = 0;
+    turns = 0;
+}
 
 void parse_command_line(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
@@ -122,21 +130,11 @@ void run_main_loop() {
     while (!quit_requested) main_loop_turn();
 }
 
-void reset_game_state() {
-    level_number = 0;
-    menu_active = 1;
-    screen_changed = 1;
-    quit_requested = 0;
-    campaign_completed = 0;
-    wind_stop_time = 0;
-    saved_score = 0;
-    turns = 0;
-    reset_menu();
-    reset_level_state();
-}
-
 void start_up(int argc, char **argv) {
-    reset_game_state();
+    // The game a fresh process starts: the title at the difficulty
+    // settings.ini gave. The command line then changes it for the run: a
+    // warp, its own difficulty, a replay's start and seed, instant fades.
+    new_game({0, current_difficulty, 1});
     parse_data_option(argc, argv);
     parse_display_options(argc, argv);
     open_display(screen_width, screen_height);
@@ -146,18 +144,8 @@ void start_up(int argc, char **argv) {
     parse_command_line(argc, argv);
     start_replay_options(argc, argv);
     load_pictures();
-
-    // One ship for the whole process, also when the start-up runs again.
-    if (!the_player) the_player = new player_type();
-    the_player->score = saved_score;
-    the_player->weapon = 1;
-    the_player->shield = 0;
-    the_player->deaths = 0;
-
     if (!menu_active && level_number != 0) start_level();
     play_tune(nullptr);
-    camera_x = view_width * 0.5;
-    camera_y = 0.5;
 }
 
 int end_game() { return replay::finish(game_summary(turns)); }
