@@ -18,6 +18,11 @@ static const pad_control action_pad[ACTION_COUNT] = {PAD_UP,   PAD_DOWN,  PAD_LE
 // table fills itself on first use unless the settings filled it before.
 static int controls_set = 0;
 
+void reset_controls() {
+    set_default_controls();
+    pad_enabled = 1;
+}
+
 void set_default_controls() {
     const int defaults[ACTION_COUNT][keys_per_action] = {
         {KEY_UP, -1}, {KEY_DOWN, -1}, {KEY_LEFT, -1}, {KEY_RIGHT, -1},

@@ -24,6 +24,8 @@ const difficulty_values &difficulty_of(difficulty_level level);
 // Puts `values` in the table for `level` for the rest of the run: for tools
 // that try values before they are written into the table.
 void set_difficulty_values(difficulty_level level, const difficulty_values &values);
+// The table's own values again, for every level.
+void reset_difficulty_values();
 
 // "easy", "normal", "hard": the word kept in settings.ini, replays and the
 // best scores.

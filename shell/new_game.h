@@ -21,5 +21,6 @@ struct GameStart {
 // the title for the next turn of the main loop.
 //
 // The program's own state stays: settings, the control table, display and
-// sound settings, the loaded pictures and sounds.
+// sound settings, the loaded pictures and sounds (reset_program_settings in
+// shell/user_settings.h puts the settings back).
 void new_game(const GameStart &start);

@@ -11,6 +11,7 @@
 #include "shell/new_game.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "render/data_dir.h"
 #include "replay/replay.h"
 
@@ -131,10 +132,10 @@ void run_main_loop() {
 }
 
 void start_up(int argc, char **argv) {
-    // The game a fresh process starts: the title at the difficulty
-    // settings.ini gave. The command line then changes it for the run: a
-    // warp, its own difficulty, a replay's start and seed, instant fades.
-    new_game({0, current_difficulty, 1});
+    // The game a fresh process starts: the title at settings.ini's
+    // difficulty. The command line then changes it for the run: a warp, its
+    // own difficulty, a replay's start and seed, instant fades.
+    new_game({0, difficulty_setting, 1});
     parse_data_option(argc, argv);
     parse_display_options(argc, argv);
     open_display(screen_width, screen_height);

@@ -1,5 +1,7 @@
 // new_game: whatever a game left behind, the next one starts as a fresh
-// process would.
+// process would; and reset_program_settings, the settings' own put-back,
+// which a new game leaves alone.
+#include "core/controls.h"
 #include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
@@ -18,7 +20,9 @@
 #include "shell/new_game.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "tests/game_fixture.h"
+#include "user/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,7 @@ Fingerprint play(const GameStart &start, int turns, const std::vector<Press> &pr
 
 struct NewGameTest : ::testing::Test {
     void SetUp() override { fixture::start_game(DATA_DIR); }
+    void TearDown() override { reset_program_settings(); }
 };
 
 // The strongest promise: a game started the same way plays the same, frame
@@ -212,6 +217,65 @@ TEST_F(NewGameTest, AStartLevelIsStartedAtOnce) {
     EXPECT_EQ(the_player->list, &world_list);
     EXPECT_GT(particle_count(), 0);
     EXPECT_EQ(level_clock, 0);
+}
+
+// The start-up's game is at settings.ini's difficulty, not at whatever the
+// difficulty of the last game in the process was; -timedemo's instant fades
+// hold for the run and the next new game clears them.
+TEST_F(NewGameTest, TheStartUpsGameTakesTheSettingsDifficulty) {
+    Settings s;
+    s.kept.push_back({"game", "difficulty", "easy"});
+    apply_settings(s);
+    current_difficulty = DIFFICULTY_HARD;   // as a game played earlier left it
+    fixture::start_game(DATA_DIR);
+    EXPECT_EQ(current_difficulty, DIFFICULTY_EASY);
+
+    std::string replay_file = std::string(FIXTURE_DIR) + "/../replays/menu.rpl";
+    char arg0[] = "shooter", timedemo[] = "-timedemo";
+    char *argv[] = {arg0, timedemo, const_cast<char *>(replay_file.c_str()), nullptr};
+    headless::reset();
+    start_up(3, argv);
+    EXPECT_EQ(instant_fades, 1);
+    EXPECT_TRUE(replay::playing());
+    new_game({});
+    EXPECT_EQ(instant_fades, 0);
+    EXPECT_FALSE(replay::playing());
+}
+
+// The program's settings, bent by a test as the Options screen or
+// settings.ini would bend them, come back with reset_program_settings; a new
+// game leaves them alone.
+TEST_F(NewGameTest, ProgramSettingsOutliveAGameAndComeBackWithTheirReset) {
+    Settings bent;
+    bent.windowed = 1, bent.scale = 3, bent.frame_cap = 144, bent.smooth = 1, bent.music = 20, bent.effects = 30;
+    bent.keys[ACTION_FIRE] = "A";
+    bent.kept = {{"game", "difficulty", "hard"}, {"pad", "enabled", "false"}};
+    apply_settings(bent);
+    set_difficulty_values(DIFFICULTY_EASY, {9, 9, 9, 9, 9});
+    new_game({});
+    EXPECT_EQ(display_settings.scale, 3);
+    EXPECT_EQ(sound_levels.music, 20);
+    EXPECT_EQ(action_keys[ACTION_FIRE][0], key_named("A"));
+    EXPECT_EQ(pad_enabled, 0);
+    EXPECT_EQ(difficulty_setting, DIFFICULTY_HARD);
+    EXPECT_EQ(difficulty_of(DIFFICULTY_EASY).damage_taken, 9);
+
+    reset_program_settings();
+    const DisplaySettings d = display_settings;
+    EXPECT_EQ(d.windowed, 0);
+    EXPECT_EQ(d.scale, 0);
+    EXPECT_EQ(d.capped, 1);
+    EXPECT_EQ(d.smooth, 0);
+    EXPECT_EQ(d.frame_rate, 0);
+    EXPECT_EQ(sound_levels.music, 100);
+    EXPECT_EQ(sound_levels.effects, 100);
+    EXPECT_EQ(action_keys[ACTION_FIRE][0], KEY_LCONTROL);
+    EXPECT_EQ(action_keys[ACTION_FIRE][1], KEY_RCONTROL);
+    EXPECT_EQ(action_keys[ACTION_UP][0], KEY_UP);
+    EXPECT_EQ(pad_enabled, 1);
+    EXPECT_EQ(difficulty_setting, DIFFICULTY_NORMAL);
+    EXPECT_EQ(difficulty_of(DIFFICULTY_EASY).damage_taken, 0.25);
+    EXPECT_EQ(difficulty_of(DIFFICULTY_HARD).damage_taken, 1.2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/play.h"
 #include "game/player.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "headless/headless.h"
 #include "tests/game_fixture.h"
 
@@ -131,14 +132,13 @@ TEST(Startup, DisplayOptionTable) {
             EXPECT_EQ(said, "");
         }
     }
-    display_settings = {0, 0, 1, 0, 0};
+    reset_program_settings();
 }
 
 // The options are read by the start-up itself, before the display opens;
 // -warp still works beside them.
 TEST(Startup, StartUpReadsTheDisplayOptionsAndTheWarp) {
     std::string dir = fixture::make_data_dir();
-    DisplaySettings saved = display_settings;
     char arg0[] = "shooter", window[] = "-window", scale[] = "-scale", two[] = "2", warp[] = "-warp",
          one[] = "1";
     char *argv[] = {arg0, window, scale, two, warp, one, nullptr};
@@ -148,7 +148,7 @@ TEST(Startup, StartUpReadsTheDisplayOptionsAndTheWarp) {
     EXPECT_EQ(display_settings.scale, 2);
     EXPECT_EQ(level_number, 1);
     EXPECT_EQ(menu_active, 0);
-    display_settings = saved;
+    reset_program_settings();
 }
 
 struct MainLoopTest : ::testing::Test {
