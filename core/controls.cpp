@@ -4,7 +4,7 @@
 #include "render/engine.h"
 #include "render/live_input.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <utility>
 
 int action_keys[ACTION_COUNT][keys_per_action];
@@ -18,6 +18,11 @@ static const pad_control action_pad[ACTION_COUNT] = {PAD_UP,   PAD_DOWN,  PAD_LE
 // The binding's key codes are only known once the program runs, so the
 // table fills itself on first use unless the settings filled it before.
 static int controls_set = 0;
+
+void reset_controls() {
+    set_default_controls();
+    pad_enabled = 1;
+}
 
 void set_default_controls() {
     const int defaults[ACTION_COUNT][keys_per_action] = {
@@ -181,18 +186,11 @@ const char *key_name_of(int code) {
 }
 
 int nameable_keys(int codes[], int max) {
-    struct List {
-        int *codes, max, n;
-    } list = {codes, max, 0};
-    for_each_key_name(
-        [](const char *name, void *data) {
-            List &l = *static_cast<List *>(data);
-            int code = key_named(name);
-            for (int i = 0; i < l.n; i++)
-                if (l.codes[i] == code) return 0;
-            if (code >= 0 && l.n < l.max) l.codes[l.n++] = code;
-            return 0;
-        },
-        &list);
-    return list.n;
+    int n = 0;
+    for (const char *name : key_names) {
+        int code = key_named(name);
+        if (code < 0 || n == max || std::find(codes, codes + n, code) != codes + n) continue;
+        codes[n++] = code;
+    }
+    return n;
 }

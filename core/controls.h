@@ -22,6 +22,8 @@ extern int action_keys[ACTION_COUNT][keys_per_action];
 
 // Up, Down, Left, Right, either Control, Pause or P, Escape.
 void set_default_controls();
+// The table of a program that read no settings: the default keys, the pad on.
+void reset_controls();
 
 // Whether the pad counts at all ([pad] enabled in settings.ini); 1 by default.
 extern int pad_enabled;

@@ -10,11 +10,20 @@ double camera_x = 0, camera_y = 0;
 const double cull_left = -0.3, cull_top = -0.1;
 const double cull_right = view_width + 0.3;
 const double cull_bottom = world_height + 0.1;
-double scroll_speed = 3.0;
+const double scroll_speed = 3.0;
 int screen_width = 640, screen_height = 480;
 
 double now = 0;
 double frame_time = 0;
+
+void reset_world() {
+    camera_x = view_width * 0.5;
+    camera_y = 0.5;
+    screen_width = 640;
+    screen_height = 480;
+    now = 0;
+    frame_time = 0;
+}
 
 double frand() {
     int a = rand();

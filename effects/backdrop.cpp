@@ -19,6 +19,11 @@ static unsigned painter_state = 1;
 
 static void seed_painter() { painter_state = unsigned(rand()) * 2u + 1u; }
 
+void reset_star_stream() {
+    stream_enabled = 1;
+    painter_state = 1;
+}
+
 // Uniform in [0, 1), 24 bits of a 32-bit linear congruential step.
 static double painter_rand() {
     painter_state = painter_state * 1664525u + 1013904223u;

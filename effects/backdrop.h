@@ -6,6 +6,8 @@
 // The star stream (and the comets) run while this is 1; the level start turns
 // it off for the fractal backdrop, the nebula painter turns it on.
 extern int stream_enabled;
+// A new game's: the stream on, as the title has it.
+void reset_star_stream();
 
 // Nothing while the stream is off.
 void spawn_star(double x, double y);

@@ -8,26 +8,37 @@ double particle_time = 0;
 
 namespace {
 
-int live_count = 0;
-int peak_count = 0;   // the most live at once, for soak figures
-int clock_started = 0;
-
-// Records of expired particles, chained through `next`, reused before new
-// ones are allocated: level start spawns tens of thousands at once.
-Particle *free_records = nullptr;
+// The list's bookkeeping; reset_particles puts it back.
+struct ParticleBook {
+    int live_count;
+    int peak_count;   // the most live at once, for soak figures
+    int clock_started;
+    // Records of expired particles, chained through `next`, reused before
+    // new ones are allocated: level start spawns tens of thousands at once.
+    Particle *free_records;
+};
+ParticleBook book = {};
 
 Particle *new_record() {
-    Particle *p = free_records;
+    Particle *p = book.free_records;
     if (p) {
-        free_records = p->next;
+        book.free_records = p->next;
         return p;
     }
     return new Particle();
 }
 
 void release_record(Particle *p) {
-    p->next = free_records;
-    free_records = p;
+    p->next = book.free_records;
+    book.free_records = p;
+}
+
+void delete_chain(Particle *p) {
+    while (p) {
+        Particle *next = p->next;
+        delete p;
+        p = next;
+    }
 }
 
 void unlink(Particle *p) {
@@ -67,8 +78,8 @@ void spawn_particle(double x, double y, double vx, double vy, double ax, double 
     p->next = particle_list;
     if (particle_list) particle_list->prev = p;
     particle_list = p;
-    live_count++;
-    if (live_count > peak_count) peak_count = live_count;
+    book.live_count++;
+    if (book.live_count > book.peak_count) book.peak_count = book.live_count;
 }
 
 void draw_particles(Bitmap *target, double left, double top, double right, double bottom,
@@ -81,9 +92,9 @@ void draw_particles(Bitmap *target, double left, double top, double right, doubl
     if (right == left || bottom == top) return;
     double scale_x = target->w / (right - left);
     double scale_y = target->h / (bottom - top);
-    if (!clock_started) {
+    if (!book.clock_started) {
         start_particle_clock();
-        clock_started = 1;
+        book.clock_started = 1;
     }
 
     double clock = particle_time;
@@ -93,7 +104,7 @@ void draw_particles(Bitmap *target, double left, double top, double right, doubl
         if (clock > p->birth + p->life) {
             unlink(p);
             release_record(p);
-            live_count--;
+            book.live_count--;
             continue;
         }
         double t = clock - p->birth;
@@ -119,9 +130,9 @@ void draw_particles(Bitmap *target, double left, double top, double right, doubl
     particle_time = particle_clock_ms() / 1000.0;
 }
 
-int particle_count() { return live_count; }
+int particle_count() { return book.live_count; }
 
-int particle_peak_count() { return peak_count; }
+int particle_peak_count() { return book.peak_count; }
 
 void remove_particles_of(Bitmap *sprite) {
     Particle *next;
@@ -130,6 +141,14 @@ void remove_particles_of(Bitmap *sprite) {
         if (p->sprite != sprite) continue;
         unlink(p);
         release_record(p);
-        live_count--;
+        book.live_count--;
     }
+}
+
+void reset_particles() {
+    delete_chain(particle_list);
+    delete_chain(book.free_records);
+    particle_list = nullptr;
+    particle_time = 0;
+    book = {};
 }

@@ -31,8 +31,11 @@ void spawn_particle(double x, double y, double vx, double vy, double ax, double 
 void draw_particles(Bitmap *target, double left, double top, double right, double bottom,
                     particle_blend blend);
 int particle_count();
-// The most particles live at once since the program started.
+// The most particles live at once since the game began.
 int particle_peak_count();
 // Frees every particle that uses `sprite`: for a caller about to destroy a
 // sprite of its own while particles may still point at it.
 void remove_particles_of(Bitmap *sprite);
+// A new game's: no particles, the particle clock at 0 and started again at
+// the next pass.
+void reset_particles();

@@ -13,6 +13,16 @@ Tune *current_tune = nullptr;
 double wind_stop_time = 0.0;
 int saved_score = 0;
 
+void reset_campaign() {
+    level_number = 0;
+    screen_changed = 1;
+    quit_requested = 0;
+    campaign_completed = 0;
+    if (current_tune) stop_tune();
+    wind_stop_time = 0;
+    saved_score = 0;
+}
+
 void stop_tune() {
     play_midi(nullptr, 0);
     if (current_tune) destroy_midi(current_tune);

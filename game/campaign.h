@@ -13,6 +13,10 @@ extern Tune *current_tune;
 extern double wind_stop_time;    // after this `now` the kind-17 beam hum stops
 extern int saved_score;          // score at the last level start, level end or checkpoint
 
+// A new game's: level 0, no request of the main loop, the next frame faded
+// in, no score saved, no hum, and no tune loaded (one playing is stopped).
+void reset_campaign();
+
 // Stops the music and plays `name`, or "level%i.mid" of level_number when
 // null, looped. A tune that does not load is silence.
 void play_tune(const char *name);

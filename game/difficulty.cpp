@@ -11,12 +11,15 @@ namespace {
 // on Easy the casual pilot finishes every level with at most 3 deaths, each
 // within 7 minutes; on Hard the skilled pilot still finishes every level but
 // dies somewhere in levels 3-5.
-difficulty_values table[DIFFICULTY_COUNT] = {
+const difficulty_values chosen[DIFFICULTY_COUNT] = {
     //  damage  fire speed  fire interval  boss health  pick-ups
     {0.25, 0.7, 1.8, 0.6, 2.0},     // easy
     {1.0, 1.0, 1.0, 1.0, 1.0},      // normal
     {1.2, 1.05, 0.9, 1.1, 0.9},     // hard
 };
+
+// The values in force: `chosen` unless a tool tries others for the run.
+difficulty_values table[DIFFICULTY_COUNT] = {chosen[0], chosen[1], chosen[2]};
 
 const char *const names[DIFFICULTY_COUNT] = {"easy", "normal", "hard"};
 const char *const labels[DIFFICULTY_COUNT] = {"Easy", "Normal", "Hard"};
@@ -33,6 +36,10 @@ const difficulty_values &difficulty_of(difficulty_level level) {
 
 void set_difficulty_values(difficulty_level level, const difficulty_values &values) {
     if (valid(level)) table[level] = values;
+}
+
+void reset_difficulty_values() {
+    for (int i = 0; i < DIFFICULTY_COUNT; i++) table[i] = chosen[i];
 }
 
 const char *difficulty_name(difficulty_level level) {

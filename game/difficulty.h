@@ -14,7 +14,8 @@ struct difficulty_values {
     double pickup_chance;   // the chance that a destroyed enemy leaves a pick-up
 };
 
-// The difficulty of the game in play; Normal until the player chooses.
+// The difficulty of the game in play: new_game sets it, the chooser and
+// the command line change it.
 extern difficulty_level current_difficulty;
 
 // The values of the game in play.
@@ -23,6 +24,8 @@ const difficulty_values &difficulty_of(difficulty_level level);
 // Puts `values` in the table for `level` for the rest of the run: for tools
 // that try values before they are written into the table.
 void set_difficulty_values(difficulty_level level, const difficulty_values &values);
+// The table's own values again, for every level.
+void reset_difficulty_values();
 
 // "easy", "normal", "hard": the word kept in settings.ini, replays and the
 // best scores.

@@ -93,6 +93,11 @@ void restart_player(int new_game) {
     }
 }
 
+void close_level() {
+    free_wave_script();
+    reset_level_state();
+}
+
 void show_entering_level() {
     clear_frame();
     draw_text_centred(back_buffer, font, screen_width / 2, (screen_height - line_height) / 2, 255, 255,
@@ -123,12 +128,12 @@ void build_level_backdrop() {
 void start_level() {
     stop_tune();
     load_wave_script();
+    reset_level_state();
     show_entering_level();
     build_level_backdrop();
     wait_seconds(1.0);
     fade_screen(FADE_OUT, 0.25);
     clear_frame();
-    reset_level_state();
     empty_lists();
     restart_player(0);
     for (int i = 0; i < 100; i++) {

@@ -14,7 +14,12 @@ int spawn_wave_entry(const WaveEntry &entry);
 // record has been met.
 int spawn_due_entries();
 
+// Everything a level changes back to its start: the level's script and
+// state, the backdrop, the objects (the ship kept, with its restart values),
+// a first sky of stars, the tune.
 void start_level();
+// The level's state as before the first level: no script, no backdrop.
+void close_level();
 void build_level_backdrop();
 void empty_lists();
 void restart_player(int new_game);

@@ -13,7 +13,7 @@ extern double death_time;         // 0, or `now` when the play frame first saw t
 extern Bitmap *backdrop;          // the level's picture; null: the frame is cleared instead
 
 // The state of a level about to begin: script clock 0, no checkpoint, not
-// ending, the ship not dead.
+// ending, the ship not dead, no backdrop (the old one is destroyed).
 void reset_level_state();
 // Puts the script back to `clock`: the entries due before it count as
 // spawned, and the ship no longer counts as dead.

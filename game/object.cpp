@@ -7,7 +7,7 @@
 
 object_list world_list, hostile_list, projectile_list, message_list, item_list;
 
-int default_smooth = 0;
+const int default_smooth = 0;
 
 object_type::object_type() : smooth(default_smooth) {}
 
@@ -27,6 +27,14 @@ void object_type::draw() {
 void object_type::damage(object_type *attacker, double amount) {
     health -= amount;
     if (health <= 0) die(attacker);
+}
+
+void reset_object_lists() {
+    for (object_list *list : {&world_list, &hostile_list, &projectile_list, &message_list, &item_list}) {
+        for (int i = 0; i < list->capacity; i++) delete list->items[i];
+        delete[] list->items;
+        *list = {};
+    }
 }
 
 void add_object(object_list *list, object_type *obj) {

@@ -36,7 +36,11 @@ struct object_list {
 extern object_list world_list, hostile_list, projectile_list, message_list, item_list;
 
 // The program-wide default of `smooth` for new objects.
-extern int default_smooth;
+extern const int default_smooth;
+
+// A new game's: every object of the five lists deleted (the ship too, if a
+// list holds it) and the lists without slots.
+void reset_object_lists();
 
 void add_object(object_list *list, object_type *obj);
 void remove_object(object_type *obj);

@@ -26,21 +26,31 @@ double next_comet_time = 0;
 double backdrop_scroll = 0;
 
 // What the frame keeps from one frame to the next; it runs on across levels
-// and restarts.
-static double last_star_time = 0;
+// and restarts, and reset_play puts it back for a new game.
+struct FrameMemory {
+    double last_star_time;
+    int fps_frames;   // since the last measurement
+    double fps_last_time, fps_current, fps_max;
+};
+static FrameMemory memory = {};
+// The overlay key's memory keeps its own names: the lines that use it read
+// the key.
 static int overlay_on = 0, overlay_key_was_down = 0;
-static int fps_frames = 0;   // since the last measurement
-static double fps_last_time = 0, fps_current = 0, fps_max = 0;
+
+void reset_play() {
+    next_comet_time = 0;
+    backdrop_scroll = 0;
+    memory = {};
+    overlay_on = overlay_key_was_down = 0;
+}
 
 int overlay_shown() { return overlay_on; }
 
 void restart_frame_rate(double start) {
-    fps_frames = 0;
-    fps_last_time = start;
-    fps_current = fps_max = 0;
+    memory.fps_frames = 0;
+    memory.fps_last_time = start;
+    memory.fps_current = memory.fps_max = 0;
 }
-
-void restart_star_feed(double start) { last_star_time = start; }
 
 static void draw_backdrop() {
     if (!backdrop) {
@@ -66,9 +76,9 @@ static void complete_level() {
 }
 
 static void feed_stars_and_comets() {
-    if (now - last_star_time > 0.05) {
+    if (now - memory.last_star_time > 0.05) {
         spawn_star(view_width + 0.045, frand() * world_height);
-        last_star_time = now;
+        memory.last_star_time = now;
     }
     if (next_comet_time < now && stream_enabled) {
         comet_type *comet = new comet_type();
@@ -86,7 +96,7 @@ static void draw_heads_up_display() {
     draw_text(back_buffer, font, 0, 0, 255, 255, 255, 255, "score: %d", the_player->score);
     draw_text(back_buffer, font, screen_width - w, 0, 255, 255, 255, 255, "%s", health);
     draw_text(back_buffer, font, 0, screen_height - line_height, 255, 255, 255, 255, "fps: %d",
-              int(fps_current));
+              int(memory.fps_current));
 
     int overlay_key = command_held(CMD_OVERLAY);
     if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;
@@ -98,7 +108,7 @@ static void draw_heads_up_display() {
                   screen_height - 9 * line_height, 255, 255, 255, 255,
                   "Max fps: %d\nParticles: %d\nWorld: %d\nHostile: %d\nProjectile: %d\nMessage: %d\n"
                   "Item: %d\nTotal: %d\nDifficulty: %s",
-                  int(fps_max), particle_count(), world_list.count, hostile_list.count,
+                  int(memory.fps_max), particle_count(), world_list.count, hostile_list.count,
                   projectile_list.count, message_list.count, item_list.count, total,
                   difficulty_label(current_difficulty));
     }
@@ -125,11 +135,12 @@ static void pause_if_asked() {
 }
 
 static void measure_frame_rate() {
-    if (now > fps_last_time + 0.5) {
-        fps_current = fps_frames / (now - fps_last_time);
-        if (fps_current > fps_max) fps_max = fps_current;
-        fps_last_time = now;
-        fps_frames = 0;
+    FrameMemory &m = memory;
+    if (now > m.fps_last_time + 0.5) {
+        m.fps_current = m.fps_frames / (now - m.fps_last_time);
+        if (m.fps_current > m.fps_max) m.fps_max = m.fps_current;
+        m.fps_last_time = now;
+        m.fps_frames = 0;
     }
 }
 
@@ -204,7 +215,7 @@ void play_frame() {
     measure_frame_rate();
     restart_if_dead();
     if (take_command_presses(CMD_SCREENSHOT)) take_screenshot();
-    fps_frames += 1;
+    memory.fps_frames += 1;
     if (!screen_changed) present_frame();
     else fade_screen(FADE_IN, 0.5);
 }

@@ -5,11 +5,11 @@ extern double next_comet_time;   // `now` at which the next comet enters
 extern double backdrop_scroll;   // screen widths; runs on across levels
 
 void play_frame();
+// A new game's: the scroll, the star stream's and the comets' clocks, the
+// frame-rate count and the overlay as a fresh process has them.
+void reset_play();
 
-// For tests: whether the debug overlay is shown, a frame-rate count begun
-// afresh at `start`, and the star stream fed as from `start` (a test's
-// clock runs on, while a game played later in the process may start again
-// at 0).
+// For tests: whether the debug overlay is shown, and a frame-rate count
+// begun afresh at `start`.
 int overlay_shown();
 void restart_frame_rate(double start);
-void restart_star_feed(double start);

@@ -104,6 +104,11 @@ void fire_volley(player_type *ship) {
 
 player_type::player_type() { health = 20.0; }
 
+void reset_player() {
+    if (the_player) remove_object(the_player);
+    the_player = new player_type();
+}
+
 void player_type::update() {
     if (!alive) {
         sprite = nullptr;   // neither drawn nor hit while dead

@@ -26,3 +26,8 @@ struct player_type : object_type {
 };
 
 extern player_type *the_player;
+
+// A new game's: a new ship with the start values, in no list yet (the level
+// start puts it in world_list); the old one is taken out of its list and
+// deleted.
+void reset_player();

@@ -40,6 +40,12 @@ char *copy_wave_text(const unsigned char *text, long length) {
 
 }  // namespace
 
+void free_wave_script() {
+    delete[] wave_table;
+    wave_table = nullptr;
+    free_wave_texts();
+}
+
 int decode_wave_script(const unsigned char *data, long size) {
     delete[] wave_table;
     wave_table = new WaveEntry[max_wave_entries];

@@ -18,6 +18,8 @@ extern int wave_text_count;
 
 // Reads "wave%d.dat" of level_number, replacing the previous script.
 void load_wave_script();
+// No script, as before the first level: wave_table null, no texts.
+void free_wave_script();
 // Decodes a script from memory (the file reader and the tools share it).
 // Returns the number of records stored.
 int decode_wave_script(const unsigned char *data, long size);

@@ -297,8 +297,6 @@ void use_pilot(const Pilot &pilot) {
 
 double virtual_seconds() { return headless::now_ms() / 1000.0; }
 
-namespace {
-
 void open_record(Run &run) {
     LevelRecord r;
     r.level = level_number;
@@ -309,6 +307,8 @@ void open_record(Run &run) {
     run.last_health = the_player->health;
     run.last_shield = the_player->shield;
 }
+
+namespace {
 
 double since_start(const Run &run) { return (headless::now_ms() - run.level_started_ms) / 1000.0; }
 

@@ -53,6 +53,9 @@ void play_turn(Run &run);
 
 // Starts level `n` at once, as the title menu's W + digit does.
 void warp_to_level(Run &run, int n);
+// Opens the run's record of the level just started (by new_game, say);
+// warp_to_level opens its own.
+void open_record(Run &run);
 
 // How far ahead the pilot looks when dodging (0.8 s by default); a shorter
 // look makes a weaker pilot, closer to a person's reactions.

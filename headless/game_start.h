@@ -7,10 +7,11 @@
 
 namespace headless {
 
-// In `dir`: the game's own start-up with no arguments (start values, display
-// and audio, sounds, font and pictures, the ship, the title tune, the
-// camera), then what the main loop remembers before its first turn. The
-// title menu is what the next turn shows.
+// In `dir`: the game's own start-up with no arguments (a new game at the
+// title, display and audio, sounds, font and pictures, the title tune),
+// then what the main loop remembers before its first turn. The title menu
+// is what the next turn shows. The binding's own state (clock, keys, logs)
+// is the caller's to reset.
 void start_game_in(const std::string &dir);
 // The same with a command line (its first word is the program's name).
 void start_game_in(const std::string &dir, const std::vector<std::string> &args);

@@ -17,11 +17,19 @@ int menu_selection = 0;
 double menu_down_time = 0, menu_up_time = 0;
 int confirm_was_down = 0;
 
+// The menu's memory between frames; reset_menu puts all of it back. Each
+// keeps a name of its own, as the lines that read the keys and the pad use
+// them.
+
 // How many steps the held arrow has made since it went down (0: it is up).
 static int down_steps = 0, up_steps = 0;
 
 // The entry highlighted in the picture last shown; -1 when none is.
 static int shown_selection = -1;
+
+// Whether a pad button was pressed on a help or credits screen, where any
+// key goes back.
+static int pad_pressed = 0;
 
 // How long an unchanged title waits between looks at the keys.
 static const int title_idle_ms = 10;
@@ -32,6 +40,7 @@ void reset_menu() {
     confirm_was_down = 0;
     down_steps = up_steps = 0;
     shown_selection = -1;
+    pad_pressed = 0;
 }
 
 // Whether a held arrow moves the highlight this frame: at once when it goes
@@ -62,10 +71,6 @@ static const char *const help_texts[] = {
 static const int help_count = int(sizeof help_texts / sizeof help_texts[0]);
 
 static const char credits_text[] = "Programmed by\nMaridew\n\nCredits music by\nTunewright!!!";
-
-// Whether a pad button was pressed on a help or credits screen, where any
-// key goes back.
-static int pad_pressed = 0;
 
 static int pad_leaves_screen() {
     // What a pad's buttons ask; a key's press is also a typed key.

@@ -8,7 +8,8 @@ extern int menu_selection;
 extern double menu_down_time, menu_up_time;   // when each arrow last moved the highlight
 extern int confirm_was_down;
 
-// The selection and key memory back to their start values.
+// A new game's: the selection and the keys' and pad's memory back to their
+// start values.
 void reset_menu();
 void menu_frame();
 // Shows one help text; 1 if a character is waiting when it returns.

@@ -19,13 +19,12 @@ void apply_display_options(const CommandLine &options);
 // (settings.ini keeps its own).
 void apply_game_options(const CommandLine &options);
 
-// The shell, the menu and the level back to the values the program starts
-// with. The play frame's running values (frame rate, scroll, stars, comets)
-// carry on, as they do across levels.
-void reset_game_state();
-// The start-up in its fixed order: state, data folder and display options,
-// display, audio, sounds, font, level and difficulty, replay, pictures, the
-// ship, a warped level, the tune, the camera.
+// A new game's: the menu shown, the main loop's memory and turn count back
+// to 0 (shell/new_game.h).
+void reset_main_loop();
+// The start-up in its fixed order: a new game at the title, the data
+// folder and display options, display, audio, sounds, font, level and
+// difficulty, replay, pictures, a warped level, the tune.
 void start_up(const CommandLine &options);
 // The same from a command line (its first word the program's name), for the
 // drivers of the headless binding: a command line in error stops the

@@ -8,9 +8,10 @@
 #include "game/level.h"
 #include "shell/menu.h"
 #include "game/play.h"
-#include "game/player.h"
+#include "shell/new_game.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "render/data_dir.h"
 #include "replay/replay.h"
 
@@ -18,10 +19,18 @@
 
 int menu_active = 1;
 
-// Main-loop state that lives across turns.
+// Main-loop state that lives across turns; reset_main_loop puts it all back.
+// Each keeps a name of its own, as the lines that read the Escape key use them.
 static double previous_time;
 static int escape_was_down;
-static int turns;   // of the main loop since the start-up: a replay's frame count
+static int turns;   // of the main loop since the game began: a replay's frame count
+
+void reset_main_loop() {
+    menu_active = 1;
+    previous_time = 0;
+    escape_was_down = 0;
+    turns = 0;
+}
 
 void apply_data_option(const CommandLine &options) {
     if (!options.data_dir.empty()) set_data_dir(options.data_dir.c_str());
@@ -85,21 +94,11 @@ void run_main_loop() {
     while (!quit_requested) main_loop_turn();
 }
 
-void reset_game_state() {
-    level_number = 0;
-    menu_active = 1;
-    screen_changed = 1;
-    quit_requested = 0;
-    campaign_completed = 0;
-    wind_stop_time = 0;
-    saved_score = 0;
-    turns = 0;
-    reset_menu();
-    reset_level_state();
-}
-
 void start_up(const CommandLine &options) {
-    reset_game_state();
+    // The game a fresh process starts: the title at settings.ini's
+    // difficulty. The command line then changes it for the run: a warp, its
+    // own difficulty, a replay's start and seed, instant fades.
+    new_game({0, difficulty_setting, 1});
     apply_data_option(options);
     apply_display_options(options);
     open_display(screen_width, screen_height);
@@ -109,18 +108,8 @@ void start_up(const CommandLine &options) {
     apply_game_options(options);
     start_replay_options(options);
     load_pictures();
-
-    // One ship for the whole process, also when the start-up runs again.
-    if (!the_player) the_player = new player_type();
-    the_player->score = saved_score;
-    the_player->weapon = 1;
-    the_player->shield = 0;
-    the_player->deaths = 0;
-
     if (!menu_active && level_number != 0) start_level();
     play_tune(nullptr);
-    camera_x = view_width * 0.5;
-    camera_y = 0.5;
 }
 
 void start_up(int argc, char **argv) {

@@ -11,6 +11,8 @@
 
 static_assert(int(ACTION_COUNT) == settings_action_count, "one [keys] line an action");
 
+difficulty_level difficulty_setting = DIFFICULTY_NORMAL;
+
 // The codes of "Name" or "Name, Name"; 0 when a name is unknown or there are too many.
 static int key_codes(const std::string &line, int codes[keys_per_action]) {
     for (int k = 0; k < keys_per_action; k++) codes[k] = -1;
@@ -53,12 +55,13 @@ void apply_settings(const Settings &s) {
     sound_levels.effects = s.effects;
 
     // [pad] and [game] are kept as read, so that the file keeps its lines as written.
-    current_difficulty = DIFFICULTY_NORMAL;
+    difficulty_setting = DIFFICULTY_NORMAL;
     if (const SettingsEntry *e = kept_entry(s, "game", "difficulty"))
-        if (!difficulty_from_name(lower_case(e->value).c_str(), &current_difficulty))
+        if (!difficulty_from_name(lower_case(e->value).c_str(), &difficulty_setting))
             fprintf(stderr, "settings.ini: [game] difficulty = %s is not easy, normal or hard; "
                             "the game is Normal.\n", e->value.c_str());
-    pad_enabled = 1;
+    current_difficulty = difficulty_setting;
+    reset_controls();   // the pad on and the default keys, before the file's own
     for (const SettingsEntry &e : s.kept)
         if (e.section == "pad" && e.name == "enabled" && !read_truth(e.value.c_str(), &pad_enabled)) {
             pad_enabled = 1;
@@ -66,7 +69,6 @@ void apply_settings(const Settings &s) {
                     e.value.c_str());
         }
 
-    set_default_controls();
     int reported = 0;
     for (int a = 0; a < ACTION_COUNT; a++) {
         if (s.keys[a].empty()) continue;
@@ -79,6 +81,11 @@ void apply_settings(const Settings &s) {
             reported = 1;
         }
     }
+}
+
+void reset_program_settings() {
+    apply_settings(Settings());
+    reset_difficulty_values();
 }
 
 void load_user_settings() {

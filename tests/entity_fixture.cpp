@@ -5,6 +5,7 @@
 #include "game/play.h"
 #include "game/player.h"
 #include "core/resources.h"
+#include "shell/new_game.h"
 #include "shell/shell.h"
 #include "core/world.h"
 #include "tests/game_fixture.h"
@@ -122,28 +123,24 @@ void empty_list(object_list *list) {
 void EntityTest::SetUp() {
     headless::reset();
     open_display(640, 480);
+    new_game({});
     const resources &r = test_resources();
     set_resources(&r);
-    for (Bitmap *b : bmp_particle) remove_particles_of(b);
-    clear_all_lists();
-    new_ship();
+    ship_ = the_player;
+    add_object(&world_list, ship_);
     level_number = 4;
-    level_end_time = 0;
-    wind_stop_time = 0;
-    camera_x = view_width * 0.5;
     camera_y = 1.0;
     headless::set_clock(10000);
     now = 10.0;
     frame_time = 0.01;
-    srand(1);
 }
 
+// The objects the test made are deleted, so that no pointer to the ship
+// outlives it; the next test's new game puts back the rest.
 void EntityTest::TearDown() {
-    for (Bitmap *b : bmp_particle) remove_particles_of(b);
     clear_all_lists();
     the_player = ship_ = nullptr;
     set_resources(nullptr);
-    level_number = 0;
 }
 
 void EntityTest::new_ship() {

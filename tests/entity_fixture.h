@@ -1,8 +1,9 @@
 // The fixture of the entity tests (ship, shots, asteroids, items, messages,
-// enemies, bosses): a headless 640 x 480 frame, small solid sprites and
-// logged samples in the resource globals, empty object lists with a fresh
-// ship in world_list, and a frame clock that keeps `now` and the headless
-// clock in step.
+// enemies, bosses): a new game (rand seeded with 1) on a fresh headless
+// 640 x 480 frame, small solid sprites and logged samples in the resource
+// globals, empty object lists with the new game's ship in world_list,
+// level 4, and a frame clock that keeps `now` and the headless clock in
+// step.
 #pragma once
 
 #include "game/object.h"

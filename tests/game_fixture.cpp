@@ -1,5 +1,4 @@
 #include "tests/game_fixture.h"
-#include "tests/particle_fixture.h"
 
 #include "core/resources.h"
 #include "core/world.h"
@@ -110,14 +109,11 @@ std::string make_data_dir() {
 }
 
 void start_game(const std::string &dir) {
-    // Particles of an earlier test would be drawn into this one's frames;
-    // emptying the list also resets the headless binding.
-    particle_fixture::empty_particle_list();
+    // A fresh binding (clock, keys, logs); the start-up's new game puts the
+    // game's own state back.
+    headless::reset();
     headless::start_game_in(dir);
     load_wave_script();
-    // A backdrop painted by an earlier test would show through this one's frames.
-    destroy_bitmap(backdrop);
-    backdrop = nullptr;
 }
 
 }  // namespace fixture

@@ -19,8 +19,9 @@ void write_sound(const std::string &path);
 void write_tune(const std::string &path);
 void write_font_sheet(const std::string &path);
 
-// Runs the start-up up to (not including) the main loop in `dir`: display,
-// audio, sounds, font, pictures, the ship, camera. Resets the shell state.
+// On a fresh headless binding, runs the start-up up to (not including) the
+// main loop in `dir`: a new game at the title, display, audio, sounds,
+// font, pictures; then loads level 0's (empty) wave script.
 void start_game(const std::string &dir);
 
 }  // namespace fixture

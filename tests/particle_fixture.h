@@ -1,10 +1,12 @@
-// Shared by the effects tests: an empty particle list on a fresh headless
-// clock, and a blend that records what the draw pass hands it.
+// Shared by the effects tests: a new game on a fresh headless binding, an
+// empty particle list on a fresh headless clock, and a blend that records
+// what the draw pass hands it.
 #pragma once
 
 #include "effects/particles.h"
 #include "headless/headless.h"
 #include "render/engine.h"
+#include "shell/new_game.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,16 +31,20 @@ inline void recording_blend(Bitmap *, Bitmap *sprite, int x0, int y0, int x1, in
 // Runs one pass over a scratch target in pixel coordinates.
 inline void pass(Bitmap *target) { draw_particles(target, 0, 0, 0, 0, recording_blend); }
 
-// Ages every particle out (the list is never cleared otherwise), then puts
-// the virtual clock and particle_time back to 0.
-inline void empty_particle_list() {
-    Bitmap *scratch = create_bitmap_ex(32, 4, 4);
-    headless::set_clock(2000000000);
-    pass(scratch);
-    pass(scratch);
+// A fresh binding and a new game: no particles, the virtual clock and
+// particle_time at 0, the star stream on, rand seeded as a fresh process
+// has it. For a test's start.
+inline void fresh_game() {
     headless::reset();
-    pass(scratch);
-    destroy_bitmap(scratch);
+    new_game({});
+    blend_calls().clear();
+}
+
+// Within a test: no particles, the virtual clock and particle_time at 0
+// again; rand runs on.
+inline void empty_particle_list() {
+    headless::reset();
+    reset_particles();
     blend_calls().clear();
 }
 

@@ -22,13 +22,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize_tests.supp:print_suppressio
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$build/tools/make_sounds" && ./sounds_test --gtest_brief=1)
 cd "$build/tests"
-# The kept replays play back in a process of their own, as under ctest: a
-# playback assumes a freshly started program, and the tests before it in one
-# process leave what they loaded and set.
-if [ $# -eq 0 ]; then
-    ./unit_tests --gtest_brief=1 --gtest_filter='-Replay.*'
-    ./unit_tests --gtest_brief=1 --gtest_filter='Replay.*'
-else
-    ./unit_tests --gtest_brief=1 "$@"
-fi
+# One process for them all: every game a test starts is a new game
+# (shell/new_game.h), whatever the tests before it played.
+./unit_tests --gtest_brief=1 "$@"
 echo "unit tests clean under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -19,12 +19,8 @@
 namespace {
 
 struct ControlsTest : EntityTest {
-    DisplaySettings display_before = display_settings;
-    SoundLevels sound_before = sound_levels;
     void TearDown() override {
-        set_default_controls();
-        display_settings = display_before;
-        sound_levels = sound_before;
+        reset_program_settings();
         EntityTest::TearDown();
     }
     static std::vector<int> keys_of(action a) {

@@ -96,7 +96,7 @@ TEST(PadMapping, PressesCountAsTheyArriveAndAnUnpluggedPadReleasesAll) {
 
 struct PadShipTest : EntityTest {
     void TearDown() override {
-        apply_settings(Settings());
+        reset_program_settings();
         headless::reset();
         EntityTest::TearDown();
     }
@@ -186,12 +186,14 @@ TEST(PadSettings, EnabledTakesTheSettingsTruthWordsAndKeepsThePadOnOtherwise) {
 struct PadGameTest : ::testing::Test {
     void SetUp() override {
         fixture::start_game(fixture::make_data_dir());
-        apply_settings(Settings());
         screen_changed = 0;
         headless::advance(1000);
         begin_main_loop();
     }
-    void TearDown() override { headless::reset(); }
+    void TearDown() override {
+        reset_program_settings();
+        headless::reset();
+    }
     void start_playing() {
         level_number = 1;
         menu_active = 0;

@@ -23,17 +23,14 @@ using namespace particle_fixture;
 struct BackdropTest : ::testing::Test {
     Bitmap *saved_particle = nullptr;
     Bitmap *saved_star[3];
-    int saved_stream = 0;
 
     void SetUp() override {
-        empty_particle_list();
+        fresh_game();
         open_display(640, 480);
         saved_particle = bmp_particle[0];
         for (int i = 0; i < 3; i++) saved_star[i] = bmp_star[i];
-        saved_stream = stream_enabled;
         bmp_particle[0] = make_soft_disc(45, 16);
         for (int i = 0; i < 3; i++) bmp_star[i] = create_bitmap(5 + i, 5 + i);
-        stream_enabled = 1;
     }
     void TearDown() override {
         empty_particle_list();
@@ -41,7 +38,6 @@ struct BackdropTest : ::testing::Test {
         for (int i = 0; i < 3; i++) destroy_bitmap(bmp_star[i]);
         bmp_particle[0] = saved_particle;
         for (int i = 0; i < 3; i++) bmp_star[i] = saved_star[i];
-        stream_enabled = saved_stream;
     }
 };
 
@@ -254,12 +250,13 @@ TEST_F(BackdropTest, NebulaWithoutABlobSpriteIsBlack) {
 }
 
 TEST_F(BackdropTest, ANebulaThatCannotBeCreatedStopsWithItsMessage) {
-    int saved_height = screen_height;
-    screen_height = -1;
     // Any clean exit will do: the exit status is the binding's business.
-    EXPECT_EXIT(paint_nebula_backdrop(1), [](int status) { return WIFEXITED(status); },
-                "Not enough memory for internal bitmap: 5120x-1x32");
-    screen_height = saved_height;
+    EXPECT_EXIT(
+        {
+            screen_height = -1;
+            paint_nebula_backdrop(1);
+        },
+        [](int status) { return WIFEXITED(status); }, "Not enough memory for internal bitmap: 5120x-1x32");
 }
 
 // ---------------------------------------------------------------------------

@@ -24,15 +24,13 @@ using namespace particle_fixture;
 struct EffectsTest : ::testing::Test {
     Bitmap *saved_particle[8];
     Sample *saved_explode = nullptr;
-    double saved_now = 0;
     std::string wav_path;
 
     void SetUp() override {
-        empty_particle_list();
+        fresh_game();
         open_display(640, 480);
         for (int i = 0; i < 8; i++) saved_particle[i] = bmp_particle[i];
         saved_explode = snd_explode;
-        saved_now = now;
         bmp_particle[0] = create_bitmap(45, 45);
         bmp_particle[7] = create_bitmap(30, 30);
         wav_path = testing::TempDir() + "explode.wav";
@@ -48,7 +46,6 @@ struct EffectsTest : ::testing::Test {
         destroy_bitmap(bmp_particle[7]);
         for (int i = 0; i < 8; i++) bmp_particle[i] = saved_particle[i];
         snd_explode = saved_explode;
-        now = saved_now;
         remove(wav_path.c_str());
     }
 

@@ -15,7 +15,7 @@ struct ParticleTest : ::testing::Test {
     Bitmap *sprite = nullptr;   // 20 x 10: half-height is half the half-width
 
     void SetUp() override {
-        empty_particle_list();
+        fresh_game();
         open_display(640, 480);
         target = create_bitmap_ex(32, 640, 480);
         sprite = create_bitmap_ex(32, 20, 10);

@@ -42,13 +42,6 @@ struct PlayTest : ::testing::Test {
         now = headless::now_ms() / 1000.0;
         restart_frame_rate(now);
     }
-    // The star stream and the comets as a fresh process has them: a replay
-    // played back later in this process starts from there.
-    void TearDown() override {
-        stream_enabled = 1;
-        next_comet_time = 0;
-        restart_star_feed(0);
-    }
     // A script of the given (time, kind) records, then the sentinel.
     void set_script(const std::vector<std::pair<double, int>> &records) {
         int i = 0;

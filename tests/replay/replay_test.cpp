@@ -23,10 +23,8 @@ namespace {
 
 const std::string kept = std::string(FIXTURE_DIR) + "/../replays/";
 
-// Plays `path` to its end as the program does, in a process of its own
-// (the play frame's running values, such as the next comet, carry on across
-// games in one process, as they do across levels); the status and what it
-// said.
+// Plays `path` to its end as the program does, in a child process, which
+// ends as the program ends; the status and what it said.
 int play_back(const std::string &path, std::string *said) {
     int out[2];
     if (pipe(out) != 0) return -1;

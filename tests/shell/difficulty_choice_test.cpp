@@ -38,8 +38,6 @@ struct DifficultyChoiceTest : ::testing::Test {
 
     void SetUp() override {
         fixture::start_game(fixture::make_data_dir());
-        set_default_controls();
-        current_difficulty = DIFFICULTY_NORMAL;
         config = temporary_folder("difficulty_choice_test");
         config_home.point_at(config);
         t = headless::now_ms() + 100;
@@ -47,7 +45,7 @@ struct DifficultyChoiceTest : ::testing::Test {
     void TearDown() override {
         config_home.restore();
         std::filesystem::remove_all(config);
-        current_difficulty = DIFFICULTY_NORMAL;
+        reset_program_settings();
     }
     std::string settings_file() const { return config + "/shooter/settings.ini"; }
     // A 30 ms press, the next one 60 ms later.

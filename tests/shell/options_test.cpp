@@ -7,6 +7,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "headless/headless.h"
 #include "render/engine.h"
 #include "tests/game_fixture.h"
@@ -27,17 +28,13 @@
 namespace {
 
 struct OptionsTest : ::testing::Test {
-    DisplaySettings display_before = display_settings;
-    SoundLevels sound_before = sound_levels;
     std::string config;
     config_home_override config_home;
     int t = 0;   // when the next scripted key goes down
 
     void SetUp() override {
         fixture::start_game(fixture::make_data_dir());
-        display_settings = {0, 0, 1, 0, 0};
-        sound_levels = {100, 100};
-        set_default_controls();
+        reset_program_settings();
         // The player's folder is a fresh temporary one.
         char name[] = "/tmp/options_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -48,9 +45,7 @@ struct OptionsTest : ::testing::Test {
     void TearDown() override {
         config_home.restore();
         std::filesystem::remove_all(config);
-        set_default_controls();
-        display_settings = display_before;
-        sound_levels = sound_before;
+        reset_program_settings();
     }
     std::string settings_file() const { return config + "/shooter/settings.ini"; }
     // A 30 ms press, the next one 60 ms later.

@@ -5,6 +5,7 @@
 #include "game/play.h"
 #include "game/player.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "headless/headless.h"
 #include "tests/game_fixture.h"
 
@@ -122,7 +123,6 @@ TEST(StartupDeathTest, CommandLineInErrorStopsTheStartUp) {
 // -warp still works beside them.
 TEST(Startup, StartUpReadsTheDisplayOptionsAndTheWarp) {
     std::string dir = fixture::make_data_dir();
-    DisplaySettings saved = display_settings;
     char arg0[] = "shooter", window[] = "-window", scale[] = "-scale", two[] = "2", warp[] = "-warp",
          one[] = "1";
     char *argv[] = {arg0, window, scale, two, warp, one, nullptr};
@@ -132,7 +132,7 @@ TEST(Startup, StartUpReadsTheDisplayOptionsAndTheWarp) {
     EXPECT_EQ(display_settings.scale, 2);
     EXPECT_EQ(level_number, 1);
     EXPECT_EQ(menu_active, 0);
-    display_settings = saved;
+    reset_program_settings();
 }
 
 struct MainLoopTest : ::testing::Test {

@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
         return print_table(settings, cases, jobs, with_damage);
     }
 
-    current_difficulty = level;
+    settings.difficulty = level;
     settings.verbose = 1;
     settings.hits = hits;
     print_run(play_run(settings), settings.minutes);

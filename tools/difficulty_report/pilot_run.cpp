@@ -5,6 +5,7 @@
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
+#include "shell/new_game.h"
 #include "shell/shell.h"
 #include "headless/autopilot.h"
 
@@ -77,11 +78,10 @@ std::vector<level_result> play_run(const run_settings &settings) {
     autopilot::set_lookahead(settings.lookahead);
     autopilot::set_reaction(settings.reaction);
     autopilot::start_game_in(settings.data_dir, settings.frame_ms);
-    // After the start-up, which seeds the generator as the headless binding
-    // always does (1).
-    srand(settings.seed);
+    // The run's own game, after the start-up's at the title.
+    new_game({settings.from, settings.difficulty, settings.seed});
     autopilot::Run run;
-    autopilot::warp_to_level(run, settings.from);
+    autopilot::open_record(run);
     std::vector<std::vector<double>> deaths(settings.to + 1);
     std::vector<std::map<int, double>> damage_places(settings.to + 1);
     while (level_number <= settings.to) {

@@ -2,6 +2,8 @@
 // level of it came to.
 #pragma once
 
+#include "game/difficulty.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -25,14 +27,15 @@ struct run_settings {
     int frame_ms = 33;
     double minutes = 10;   // a level not completed by then is left for the next
     unsigned seed = 1;
+    difficulty_level difficulty = DIFFICULTY_NORMAL;
     double lookahead = 0.3, reaction = 0.15;
     int verbose = 0;       // each death and level on stderr as it happens
     int hits = 0;          // and each hit taken, with where the ship was and what was nearest
 };
 
-// Plays levels `from`..`to` in order on the difficulty already chosen,
-// upgrades carried over as in a real game. Starts the game in this process:
-// call it once per process.
+// Plays levels `from`..`to` in order at `settings.difficulty`, upgrades
+// carried over as in a real game. Starts the game in this process: call it
+// once per process.
 std::vector<level_result> play_run(const run_settings &settings);
 
 // "230-240 s: 4, 250-260 s: 12" from amounts keyed by the first script

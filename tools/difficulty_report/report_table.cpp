@@ -61,8 +61,8 @@ struct child {
 };
 
 void run_case(const run_settings &base, const table_case &c, int fd) {
-    current_difficulty = c.difficulty;
     run_settings settings = base;
+    settings.difficulty = c.difficulty;
     settings.seed = c.seed;
     settings.lookahead = c.pilot->lookahead;
     settings.reaction = c.pilot->reaction;
