@@ -57,10 +57,11 @@ int read_settings(const std::string &path, Settings *out);
 // settings.ini holds.
 std::string settings_text(const Settings &s);
 
-// `original` (a settings.ini's text) with what `s` holds otherwise than it
-// written in: each such key's line rewritten in place, keys missing added at
-// the end of their section (a missing section at the end), lines that cannot
-// be read left out; every other line, comments included, as it was.
+// `original` (a settings.ini's text) with each value `s` holds otherwise
+// than the text does written in: that key's line rewritten in place, a key
+// missing added at the end of its section (a missing section at the end),
+// lines that cannot be read left out; every other line, comments included,
+// as it was.
 std::string updated_settings_text(const std::string &original, const Settings &s);
 
 // "true", "yes", "on", "1" (1) or "false", "no", "off", "0" (0), in any
