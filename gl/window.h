@@ -27,7 +27,7 @@ constexpr int char_buffer_size = 1024;
 extern char char_buffer[char_buffer_size];
 extern int char_count;
 extern volatile char key_state[256];
-extern int key_presses[256];   // key-down events not yet taken by take_key_press
+extern int key_presses[256];   // key-down events not yet taken by live_take_key_press
 extern int focused;            // 0 while another window has the keyboard
 extern int close_asked;        // the window's close button or shortcut was used
 

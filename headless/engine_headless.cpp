@@ -54,7 +54,7 @@ std::deque<int> typed;             // first in, first out, like Allegro's buffer
 std::vector<headless::SoundCall> sounds;
 std::string tune_playing;
 int frames = 0;
-int presses[256];   // key presses not yet taken by take_key_press
+int presses[256];   // key presses not yet taken by live_take_key_press
 int focused = 1;
 int close_asked = 0;
 void (*present_hook)() = nullptr;

@@ -47,7 +47,7 @@ const char *const tag_names[tag_count] = {
 enum Mode { live, recording_mode, playing_mode };
 
 Mode mode = live;
-std::string path_to_write, version_written, message;
+std::string path_to_write, message;
 size_t recording_limit = replay::max_recorded_events;
 replay::File file;
 size_t cursor = 0;
