@@ -197,13 +197,12 @@ void record_best_score() {
     e.difficulty = difficulty_name(current_difficulty);
     ScoreTable table;
     std::string path = scores_path();
-    if (!path.empty()) read_scores(path, &table);
+    int may_save = !path.empty() && read_scores(path, &table);
     int place = -1;
-    // The table may have changed while the name was typed (another game
-    // ended meanwhile): the entry goes into the file as it is then.
     if (score_place(table, e.score, e.difficulty) >= 0) {
         e.name = ask_name(e);
-        place = add_score(e, &table);
+        place = insert_score(&table, e);
+        if (may_save) save_scores(table);
     }
     if (!close_requested()) wait_on_tables(table, current_difficulty, place);
     stop_tune();
