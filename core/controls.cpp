@@ -82,7 +82,7 @@ static void for_each_key(command c, Visit visit) {
         seen[n++] = code;
         visit(code);
     };
-    if (c < ACTION_COUNT) {
+    if (int(c) < int(ACTION_COUNT)) {
         for (int code : action_keys[c]) once(code);
     } else {
         for (const int *code : fixed_of(c).keys)
@@ -92,7 +92,7 @@ static void for_each_key(command c, Visit visit) {
 
 template <typename Visit>
 static void for_each_pad(command c, Visit visit) {
-    if (c < ACTION_COUNT) {
+    if (int(c) < int(ACTION_COUNT)) {
         visit(action_pad[c]);
         return;
     }
@@ -171,12 +171,6 @@ static const char *const key_names[] = {
 static const int key_name_count = int(sizeof key_names / sizeof key_names[0]);
 
 const char *nameable_key_name(int index) { return index >= 0 && index < key_name_count ? key_names[index] : nullptr; }
-
-static int for_each_key_name(int (*visit)(const char *name, void *data), void *data) {
-    for (const char *name : key_names)
-        if (visit(name, data)) return 1;
-    return 0;
-}
 
 const char *key_name_of(int code) {
     if (code >= 0)
