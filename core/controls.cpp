@@ -4,7 +4,6 @@
 #include "render/engine.h"
 #include "render/live_input.h"
 
-#include <algorithm>
 #include <utility>
 
 int action_keys[ACTION_COUNT][keys_per_action];
@@ -177,14 +176,4 @@ const char *key_name_of(int code) {
         for (const char *name : key_names)
             if (key_named(name) == code) return name;
     return "";
-}
-
-int nameable_keys(int codes[], int max) {
-    int n = 0;
-    for (const char *name : key_names) {
-        int code = key_named(name);
-        if (code < 0 || n == max || std::find(codes, codes + n, code) != codes + n) continue;
-        codes[n++] = code;
-    }
-    return n;
 }

@@ -40,9 +40,6 @@ void bind_key(action a, int code);
 // The settings.ini name of a binding's key code ("Up", "LeftControl",
 // "F1", "A"), or "" for a key without one.
 const char *key_name_of(int code);
-// Every key that has a name, as the binding's codes; the keys a player can
-// bind.
-int nameable_keys(int codes[], int max);
 // The names a player can bind, in a fixed order that every binding shares
 // (a replay keeps a rebinding as an index into it); null past the end.
 const char *nameable_key_name(int index);
