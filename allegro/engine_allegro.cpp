@@ -2,6 +2,7 @@
 // allegro.h. Allegro's own names are reached with `::`; the facade's live in
 // namespace engine.
 #define ENGINE_BINDING
+#include "formats/bmp_writer.h"
 #include "render/data_dir.h"
 #include "render/engine.h"
 #include "render/key_names.h"
@@ -12,6 +13,7 @@
 
 #include <allegro.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -229,10 +232,27 @@ void destroy_midi(Tune *tune) {
     delete tune;
 }
 
-int save_bmp(const char *name, Bitmap *bmp, void *palette) {
-    if (!bmp) return -1;
-    return ::save_bmp(name, native_of(bmp), static_cast<RGB *>(palette));
+// Through the game's own writer rather than Allegro's, which opens the file
+// by name and would follow a link put there.
+static int save(const char *name, Bitmap *bmp, int only_new) {
+    if (!bmp || bmp->w <= 0 || bmp->h <= 0) return EINVAL;
+    BITMAP *native = native_of(bmp);
+    const int depth = bitmap_color_depth(native);
+    std::vector<unsigned char> row(size_t(bmp->w) * 3);
+    auto row_of = [&](int y) {
+        for (int x = 0; x < bmp->w; x++) {
+            int c = ::getpixel(native, x, y);
+            row[size_t(x) * 3] = (unsigned char)getb_depth(depth, c);
+            row[size_t(x) * 3 + 1] = (unsigned char)getg_depth(depth, c);
+            row[size_t(x) * 3 + 2] = (unsigned char)getr_depth(depth, c);
+        }
+        return row.data();
+    };
+    return only_new ? bmp::write_new_24(name, bmp->w, bmp->h, row_of) : bmp::write_24(name, bmp->w, bmp->h, row_of);
 }
+
+int save_bmp(const char *name, Bitmap *bmp, void *) { return save(name, bmp, 0); }
+int save_new_bmp(const char *name, Bitmap *bmp) { return save(name, bmp, 1); }
 
 // Pixels and colours.
 

@@ -16,10 +16,13 @@
 #include "game/player.h"
 #include "game/campaign.h"
 #include "render/font.h"
+#include "replay/replay.h"
 #include "user/user_folders.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 double next_comet_time = 0;
@@ -164,27 +167,33 @@ static void show_note(const char *text) {
                                                camera_y - 0.5 + 0.06, 0, 0, "%s", text));
 }
 
-// Writes the frame to the first free "screen%02d.bmp" (01..99; 99 is reused)
-// of the working directory, or of the player's screenshot folder where the
-// game may not write beside its data, and says where it went.
+// Writes the frame to the first free "screen%02d.bmp" (01..99) of the
+// working directory, or of the player's screenshot folder where the game may
+// not write beside its data, and says where it went. Each slot is taken by an
+// exclusive create: a name in use, a link included, is never written over or
+// through, and with all 99 taken nothing is written. A replay played back
+// writes none: a recorded press is not the viewer's.
 static void take_screenshot() {
+    if (replay::playing()) {
+        show_note("No screenshots while a replay plays");
+        return;
+    }
     std::string folder = screenshot_folder();
     if (folder.empty()) {
         show_note("Screenshot not saved: no folder to write to");
         return;
     }
-    std::string name;
     for (int n = 1; n <= 99; n++) {
         char file[32];
         snprintf(file, sizeof file, "screen%02d.bmp", n);
-        name = folder == "." ? file : folder + "/" + file;
-        if (!file_readable(name.c_str())) break;
-    }
-    if (save_bmp(name.c_str(), back_buffer, nullptr) != 0) {
-        show_note(("Screenshot not saved: " + shown_path(name)).c_str());
+        std::string name = folder == "." ? file : folder + "/" + file;
+        int error = save_new_bmp(name.c_str(), back_buffer);
+        if (error == EEXIST) continue;
+        if (error) show_note(("Screenshot not saved: " + std::string(strerror(error))).c_str());
+        else show_note(("Screenshot: " + shown_path(name)).c_str());
         return;
     }
-    show_note(("Screenshot: " + shown_path(name)).c_str());
+    show_note("Screenshot not saved: screen01 to screen99.bmp are all taken");
 }
 
 void play_frame() {

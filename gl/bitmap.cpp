@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -132,14 +133,17 @@ Bitmap *load_bmp(const char *name, void *palette) {
 // The display is read back from the frame being drawn, whatever the
 // window's size; GL's rows run bottom-up, so row y of the picture is GL's
 // row h - 1 - y. Memory bitmaps are not saved in this build.
-int save_bmp(const char *name, Bitmap *bmp, void *) {
-    if (!bmp || !gl::is_display(bmp) || bmp->w <= 0 || bmp->h <= 0) return -1;
+static int save(const char *name, Bitmap *bmp, int only_new) {
+    if (!bmp || !gl::is_display(bmp) || bmp->w <= 0 || bmp->h <= 0) return EINVAL;
     const int w = bmp->w, h = bmp->h;
     std::vector<unsigned char> pixels(size_t(w) * 3 * size_t(h));
-    if (!gl::read_frame(0, 0, w, h, GL_BGR, pixels.data())) return -1;
-    return bmp::write_24(name, w, h,
-                         [&](int y) { return &pixels[size_t(h - 1 - y) * size_t(w) * 3]; });
+    if (!gl::read_frame(0, 0, w, h, GL_BGR, pixels.data())) return EIO;
+    auto row = [&](int y) { return &pixels[size_t(h - 1 - y) * size_t(w) * 3]; };
+    return only_new ? bmp::write_new_24(name, w, h, row) : bmp::write_24(name, w, h, row);
 }
+
+int save_bmp(const char *name, Bitmap *bmp, void *) { return save(name, bmp, 0); }
+int save_new_bmp(const char *name, Bitmap *bmp) { return save(name, bmp, 1); }
 
 void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {
     if (!src || !dst || gl::is_display(src)) return;

@@ -4,6 +4,7 @@
 #include "formats/bmp_writer.h"
 #include "render/engine.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,14 +15,18 @@ Bitmap *load_bmp(const char *name, void *palette) {
     return memory_bitmap::load_bmp<headless::pixel_formats>(name, palette, headless::display_depth);
 }
 
-int save_bmp(const char *name, Bitmap *bmp, void *) {
-    if (!bmp) return -1;
+// Our 24-bit memory layout is 0xRRGGBB little-endian: bytes B, G, R, as the file has them.
+static int save(const char *name, Bitmap *bmp, int only_new) {
+    if (!bmp) return EINVAL;
     Bitmap *rgb = create_bitmap_ex(24, bmp->w, bmp->h);
     blit(bmp, rgb, 0, 0, 0, 0, bmp->w, bmp->h);
-    // Our 24-bit memory layout is 0xRRGGBB little-endian: bytes B, G, R, as the file has them.
-    int result = bmp::write_24(name, bmp->w, bmp->h, [&](int y) { return rgb->line[y]; });
+    auto row = [&](int y) { return rgb->line[y]; };
+    int result = only_new ? bmp::write_new_24(name, bmp->w, bmp->h, row) : bmp::write_24(name, bmp->w, bmp->h, row);
     destroy_bitmap(rgb);
     return result;
 }
+
+int save_bmp(const char *name, Bitmap *bmp, void *) { return save(name, bmp, 0); }
+int save_new_bmp(const char *name, Bitmap *bmp) { return save(name, bmp, 1); }
 
 }  // namespace engine

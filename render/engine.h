@@ -96,7 +96,12 @@ Bitmap *must_create_bitmap(int w, int h);
 Bitmap *must_create_bitmap_ex(int depth, int w, int h);
 void destroy_bitmap(Bitmap *bmp);
 void destroy_midi(Tune *tune);
+// Writes `bmp` as a 24-bit BMP file through the careful writer (never
+// through a link). Returns 0, or the errno of the failure.
 int save_bmp(const char *name, Bitmap *bmp, void *palette);
+// The same into a file that must not exist yet (a screenshot's slot):
+// EEXIST when the name is taken, under any form, links included.
+int save_new_bmp(const char *name, Bitmap *bmp);
 
 // Pixels and colours.
 void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h);

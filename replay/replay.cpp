@@ -6,6 +6,8 @@
 #define ENGINE_BINDING
 #include "replay/replay.h"
 
+#include "files/printable.h"
+
 #include "render/engine.h"
 #include "render/live_input.h"
 
@@ -46,6 +48,7 @@ enum Mode { live, recording_mode, playing_mode };
 
 Mode mode = live;
 std::string path_to_write, message;
+size_t recording_limit = replay::max_recorded_events;
 replay::File file;
 size_t cursor = 0;
 char seen[engine::COMMAND_COUNT];         // the commands as the game sees them
@@ -177,6 +180,13 @@ int clock_ms() {
         file.events.push_back(tag_command);
         file.events.push_back(uint8_t(c << 1 | down));
     }
+    if (file.events.size() >= recording_limit && !seen[CMD_QUIT]) {
+        fprintf(stderr, "The recording has reached the largest size a replay may have: the game "
+                        "ends here and the replay is saved.\n");
+        seen[CMD_QUIT] = 1;
+        file.events.push_back(tag_command);
+        file.events.push_back(uint8_t(CMD_QUIT << 1 | 1));
+    }
     file.events.push_back(tag_clock);
     put_signed(started_clock ? int64_t(t) - last_clock : t);
     started_clock = true;
@@ -266,6 +276,7 @@ namespace replay {
 
 void reset() {
     mode = live;
+    recording_limit = max_recorded_events;
     file = File();
     cursor = 0;
     for (char &h : seen) h = 0;
@@ -280,9 +291,10 @@ void reset() {
 }
 
 void begin_recording(const std::string &path, const std::string &program_version, int start_level,
-                     uint32_t seed, const std::string &difficulty) {
+                     uint32_t seed, const std::string &difficulty, size_t most_events) {
     reset();
     mode = recording_mode;
+    recording_limit = most_events;
     path_to_write = path;
     file.program_version = program_version;
     file.start_level = start_level;
@@ -301,7 +313,8 @@ bool begin_playback(const std::string &path, const std::string &program_version,
     File f;
     if (!read_file(path, &f, error)) return false;
     if (f.program_version != program_version) {
-        *error = path + ": recorded by version " + f.program_version + ", this is " + program_version;
+        *error = files::printable(path) + ": recorded by version " + files::printable(f.program_version) +
+                 ", this is " + program_version;
         return false;
     }
     begin_playback(f);

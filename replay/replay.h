@@ -18,8 +18,11 @@ namespace replay {
 void reset();
 
 // From the start of the game on, every input is kept; finish() writes it.
+// When the input kept reaches `most_events` bytes, the game is made to quit
+// (the quit is recorded too), with a message, so that the file stays readable.
 void begin_recording(const std::string &path, const std::string &program_version,
-                     int start_level, uint32_t seed, const std::string &difficulty);
+                     int start_level, uint32_t seed, const std::string &difficulty,
+                     size_t most_events = max_recorded_events);
 
 // Reads `path` and from then on gives its inputs instead of the live ones.
 // False, with a one-line reason, for a file this program cannot use.

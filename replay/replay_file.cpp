@@ -1,5 +1,10 @@
 #include "replay/replay_file.h"
 
+#include "files/careful_write.h"
+#include "files/printable.h"
+
+#include <cerrno>
+
 #include <cstdio>
 #include <cstring>
 
@@ -112,7 +117,7 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
 bool read_file(const std::string &path, File *file, std::string *error) {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
-        *error = "cannot open the replay " + path;
+        *error = "cannot open the replay " + files::printable(path) + ": " + strerror(errno);
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -129,15 +134,15 @@ bool read_file(const std::string &path, File *file, std::string *error) {
     bool failed = ferror(f) != 0;
     fclose(f);
     if (too_big) {
-        *error = path + ": too large for a replay";
+        *error = files::printable(path) + ": too large for a replay";
         return false;
     }
     if (failed) {
-        *error = "cannot read the replay " + path;
+        *error = "cannot read the replay " + files::printable(path);
         return false;
     }
     if (!decode(bytes.data(), bytes.size(), file, error)) {
-        *error = path + ": " + *error;
+        *error = files::printable(path) + ": " + *error;
         return false;
     }
     return true;
@@ -145,17 +150,11 @@ bool read_file(const std::string &path, File *file, std::string *error) {
 
 bool write_file(const std::string &path, const File &file, std::string *error) {
     std::vector<uint8_t> bytes = encode(file);
-    // Written beside and renamed, so that a failed write leaves no half file.
-    std::string temporary = path + ".part";
-    FILE *f = fopen(temporary.c_str(), "wb");
-    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && fclose(f) != 0) ok = false;
-    if (ok && rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        remove(temporary.c_str());
-        *error = "cannot write the replay " + path;
-    }
-    return ok;
+    // A replay is the player's to share: readable by others, as the umask allows.
+    std::string why = files::replace_file(path, bytes.data(), bytes.size(), 0666);
+    if (why.empty()) return true;
+    *error = "could not save the replay " + files::printable(path) + ": " + why;
+    return false;
 }
 
 std::string compare(const Summary &recorded, const Summary &played) {

@@ -23,6 +23,9 @@ constexpr int format_version = 4;
 constexpr int max_difficulty_length = 16;
 constexpr size_t max_events_bytes = 64u << 20;
 constexpr size_t max_file_bytes = max_events_bytes + 1024;
+// A recording ends the game when its input reaches this, so that the file
+// stays one the reader takes: the margin holds the last turns' events.
+constexpr size_t max_recorded_events = max_events_bytes - (1u << 20);
 constexpr int max_version_length = 64;
 
 // The game at the end of a run, in the order of summary_field_names.

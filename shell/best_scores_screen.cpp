@@ -197,12 +197,13 @@ void record_best_score() {
     e.difficulty = difficulty_name(current_difficulty);
     ScoreTable table;
     std::string path = scores_path();
-    int may_save = !path.empty() && read_scores(path, &table);
+    if (!path.empty()) read_scores(path, &table);
     int place = -1;
+    // The table may have changed while the name was typed (another game
+    // ended meanwhile): the entry goes into the file as it is then.
     if (score_place(table, e.score, e.difficulty) >= 0) {
         e.name = ask_name(e);
-        place = insert_score(&table, e);
-        if (may_save) save_scores(table);
+        place = add_score(e, &table);
     }
     if (!close_requested()) wait_on_tables(table, current_difficulty, place);
     stop_tune();

@@ -2,6 +2,8 @@
 // both read.
 #include "shell/command_line.h"
 
+#include "files/printable.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -112,25 +114,10 @@ std::string program_name(int argc, char **argv) {
     if (argc < 1 || !argv[0] || !*argv[0]) return "shooter";
     const char *slash = strrchr(argv[0], '/');
     const char *base = slash ? slash + 1 : argv[0];
-    return *base ? escaped(base) : "shooter";
+    return *base ? files::printable(base) : "shooter";
 }
 
 }  // namespace
-
-std::string escaped(const char *text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
-        if (*c >= 0x20 && *c < 0x7f && *c != '\\') {
-            out += char(*c);
-        } else {
-            out += "\\x";
-            out += digits[*c >> 4];
-            out += digits[*c & 15];
-        }
-    }
-    return out;
-}
 
 std::string parse_command_line(int argc, char **argv, CommandLine *out) {
     *out = CommandLine();
@@ -138,14 +125,14 @@ std::string parse_command_line(int argc, char **argv, CommandLine *out) {
     const std::string see_help = "; see --help";
     for (int i = 1; i < argc; i++) {
         const Option *o = option_named(argv[i]);
-        if (!o) return out->program + ": unknown option '" + escaped(argv[i]) + "'" + see_help;
+        if (!o) return out->program + ": unknown option '" + files::printable(argv[i]) + "'" + see_help;
         const char *argument = nullptr;
         if (o->argument) {
             if (i + 1 >= argc) return out->program + ": " + o->name + " wants " + o->wants + see_help;
             argument = argv[++i];
         }
         if (!o->take(argument, out))
-            return out->program + ": " + o->name + " wants " + o->wants + ", not '" + escaped(argument) +
+            return out->program + ": " + o->name + " wants " + o->wants + ", not '" + files::printable(argument) +
                    "'" + see_help;
         if (out->help || out->version) return "";
     }

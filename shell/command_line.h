@@ -11,7 +11,7 @@
 // What the command line asked for. A field left as it starts means "as
 // settings.ini (or the program's default) has it".
 struct CommandLine {
-    std::string program = "shooter";   // argv[0]'s base name, escaped: the name messages give
+    std::string program = "shooter";   // argv[0]'s base name, made printable: the name messages give
     bool help = false;                 // --help
     bool version = false;              // --version
     std::string data_dir;              // -data DIR; empty: the compiled-in folder or the working one
@@ -37,11 +37,6 @@ std::string parse_command_line(int argc, char **argv, CommandLine *out);
 // The usage line, then one line an option with its help, each ending in a
 // newline.
 std::string command_line_help(const std::string &program);
-
-// `text` with each byte outside printable ASCII, and the backslash, written
-// as \xNN: an argument echoed in a message cannot move the cursor or
-// recolour the terminal.
-std::string escaped(const char *text);
 
 // What the programs do before anything opens: the help or "PROGRAM VERSION"
 // on `out` (status 0), or the parse's `error` on `err` (status 2). Returns

@@ -8,6 +8,7 @@
 #include "core/world.h"
 #include "shell/panel.h"
 #include "render/font.h"
+#include "replay/replay.h"
 #include "user/settings.h"
 
 #include <algorithm>
@@ -179,27 +180,27 @@ int capture_key() {
 
 // settings.ini as read now, with what the player changed here on top; what
 // the command line overrides for this run stays out of it unless changed.
+// Another game may have saved meanwhile: the file is read again under its
+// lock and only what this screen changed goes into it.
 void save_changes(const State &s) {
-    Settings out;
-    std::string path = settings_path();
-    if (!path.empty()) read_settings(path, &out);
-    if (s.touched[ROW_DISPLAY_MODE]) out.windowed = display_settings.windowed;
-    if (s.touched[ROW_SCALE]) out.scale = display_settings.scale;
-    if (s.touched[ROW_FRAME_CAP]) out.frame_cap = frame_cap_now();
-    if (s.touched[ROW_MUSIC]) out.music = sound_levels.music;
-    if (s.touched[ROW_EFFECTS]) out.effects = sound_levels.effects;
-    for (int a = 0; a < ACTION_COUNT; a++) {
-        // A swap changes two actions: every line is written from the table.
-        if (!s.touched[ROW_FIRST_ACTION]) break;
-        std::string names;
-        for (int code : action_keys[a]) {
-            if (code < 0 || !*key_name_of(code)) continue;
-            if (!names.empty()) names += ", ";
-            names += key_name_of(code);
+    update_settings([&](Settings *out) {
+        if (s.touched[ROW_DISPLAY_MODE]) out->windowed = display_settings.windowed;
+        if (s.touched[ROW_SCALE]) out->scale = display_settings.scale;
+        if (s.touched[ROW_FRAME_CAP]) out->frame_cap = frame_cap_now();
+        if (s.touched[ROW_MUSIC]) out->music = sound_levels.music;
+        if (s.touched[ROW_EFFECTS]) out->effects = sound_levels.effects;
+        for (int a = 0; a < ACTION_COUNT; a++) {
+            // A swap changes two actions: every line is written from the table.
+            if (!s.touched[ROW_FIRST_ACTION]) break;
+            std::string names;
+            for (int code : action_keys[a]) {
+                if (code < 0 || !*key_name_of(code)) continue;
+                if (!names.empty()) names += ", ";
+                names += key_name_of(code);
+            }
+            out->keys[a] = names;
         }
-        out.keys[a] = names;
-    }
-    save_settings(out);
+    });
 }
 
 }  // namespace
@@ -253,7 +254,8 @@ void show_options() {
         if (changed || s.row != before_row) drawn = 0;
         else idle(idle_ms);
     }
-    if (s.changed) save_changes(s);
+    // A replay shows another player's choices: they change nothing of the viewer's.
+    if (s.changed && !replay::playing()) save_changes(s);
     // Escape or Enter still down must not resume a game or start an entry.
     const command leave[] = {CMD_BACK, CMD_CONFIRM, CMD_MENU};
     wait_for_release(leave, 3);

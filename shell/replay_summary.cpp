@@ -1,5 +1,6 @@
 #include "shell/replay_summary.h"
 
+#include "files/printable.h"
 #include "game/difficulty.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -59,8 +60,8 @@ void start_replay_options(const CommandLine &options) {
             fatal_error("%s", error.c_str());
         seed = header.seed;
         if (!difficulty_from_name(header.difficulty.c_str(), &current_difficulty))
-            fatal_error("%s: recorded at a difficulty this program does not have (%s)", play,
-                        header.difficulty.c_str());
+            fatal_error("%s: recorded at a difficulty this program does not have (%s)",
+                        files::printable(play).c_str(), files::printable(header.difficulty).c_str());
         level_number = header.start_level;
         menu_active = level_number == 0;
         replay::set_timing(timed);

@@ -2,6 +2,7 @@
 #include "shell/user_settings.h"
 
 #include "core/controls.h"
+#include "files/printable.h"
 #include "render/engine.h"
 #include "user/settings.h"
 
@@ -59,14 +60,14 @@ void apply_settings(const Settings &s) {
     if (const SettingsEntry *e = kept_entry(s, "game", "difficulty"))
         if (!difficulty_from_name(lower_case(e->value).c_str(), &difficulty_setting))
             fprintf(stderr, "settings.ini: [game] difficulty = %s is not easy, normal or hard; "
-                            "the game is Normal.\n", e->value.c_str());
+                            "the game is Normal.\n", files::printable(e->value).c_str());
     current_difficulty = difficulty_setting;
     reset_controls();   // the pad on and the default keys, before the file's own
     for (const SettingsEntry &e : s.kept)
         if (e.section == "pad" && e.name == "enabled" && !read_truth(e.value.c_str(), &pad_enabled)) {
             pad_enabled = 1;
             fprintf(stderr, "settings.ini: [pad] enabled = %s is neither true nor false; the pad stays on.\n",
-                    e.value.c_str());
+                    files::printable(e.value).c_str());
         }
 
     int reported = 0;
@@ -77,7 +78,8 @@ void apply_settings(const Settings &s) {
             for (int k = 0; k < keys_per_action; k++) action_keys[a][k] = codes[k];
         } else if (!reported) {
             fprintf(stderr, "settings.ini: [keys] %s = %s names a key the game does not know; "
-                            "its usual keys are kept.\n", settings_action_names[a], s.keys[a].c_str());
+                            "its usual keys are kept.\n", settings_action_names[a],
+                    files::printable(s.keys[a]).c_str());
             reported = 1;
         }
     }
@@ -96,18 +98,20 @@ void load_user_settings() {
 }
 
 int save_difficulty(difficulty_level level) {
-    Settings s;
-    std::string path = settings_path();
-    if (!path.empty()) read_settings(path, &s);
     const char *name = difficulty_name(level);
-    for (SettingsEntry &e : s.kept)
-        if (e.section == "game" && e.name == "difficulty") {
-            if (e.value == name) return 0;
-            e.value = name;
-            return save_settings(s);
-        }
-    // A file without the line means Normal already.
-    if (level == DIFFICULTY_NORMAL) return 0;
-    s.kept.push_back({"game", "difficulty", name});
-    return save_settings(s);
+    int changed = 0;
+    int saved = update_settings([&](Settings *s) {
+        for (SettingsEntry &e : s->kept)
+            if (e.section == "game" && e.name == "difficulty") {
+                if (e.value == name) return;
+                e.value = name;
+                changed = 1;
+                return;
+            }
+        // A file without the line means Normal already.
+        if (level == DIFFICULTY_NORMAL) return;
+        s->kept.push_back({"game", "difficulty", name});
+        changed = 1;
+    });
+    return saved && changed;
 }

@@ -9,17 +9,18 @@ cd "${1:-$(dirname "$0")/..}"
 
 # Folders each folder may include from, besides itself.
 declare -A allowed=(
-  [formats]=""
-  [render]="formats"
-  [core]="render"
-  [effects]="core render"
-  [replay]="render formats"
-  [game]="effects core replay render user"
-  [shell]="game effects core replay render user"
-  [user]=""
-  [allegro]="render formats"
-  [gl]="render formats"
-  [headless]="render formats"
+  [files]=""
+  [formats]="files"
+  [render]="formats files"
+  [core]="render files"
+  [effects]="core render files"
+  [replay]="render formats files"
+  [game]="effects core replay render user files"
+  [shell]="game effects core replay render user files"
+  [user]="files"
+  [allegro]="render formats files"
+  [gl]="render formats files"
+  [headless]="render formats files"
 )
 # Test drivers of the headless binding play the real game.
 drivers_re='^headless/(autopilot|game_start)\.'
@@ -50,7 +51,7 @@ done
 while IFS= read -r hit; do
   [[ $hit == allegro/* ]] || breach "$hit: only allegro/ includes allegro.h"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<allegro' \
-           game shell effects core replay render formats gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
+           game shell effects core replay render formats files gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
 while IFS= read -r hit; do
   [[ $hit == gl/platform_sdl.cpp:* ]] || breach "$hit: only gl/platform_sdl.cpp includes SDL"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' \
@@ -66,7 +67,7 @@ while IFS= read -r file; do
     [ "${target%.*}" = "$node" ] || edges[$node]+=" ${target%.*}"
   done < <(grep -hE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' "$file" |
            sed -E 's/^[^"]*"([^"]*)".*/\1/' || true)
-done < <(find game shell effects core replay user -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+done < <(find game shell effects core replay user files -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 declare -A colour=()   # unset: unseen, 1: on the current path, 2: done
 path=()
 visit() {

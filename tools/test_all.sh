@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth
   xdotool imagemagick x11-apps alsa-utils libasound2-plugins libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libgl-dev libgl1-mesa-dri mesa-utils
-  clang libclang-rt-14-dev libinih-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 // the atomic write.
 #include "user/best_scores.h"
 
-#include "user/atomic_file.h"
+#include "files/careful_write.h"
+#include "files/file_lock.h"
 #include "user/user_folders.h"
 
 #include <pwd.h>
@@ -62,7 +63,8 @@ ScoreEntry entry_from(const std::string &line, std::string *problem) {
     e.difficulty = field(line, &at);
     e.name = line.substr(at);
     if (!whole_number(score, &e.score)) *problem = "a score is not a number";
-    else if (!whole_number(level, &e.level) || e.level < 1 || e.level > 99) *problem = "a level is not one";
+    else if (!whole_number(level, &e.level) || e.level < 1 || e.level > highest_score_level)
+        *problem = "a level is not one";
     else if (!whole_number(deaths, &e.deaths)) *problem = "a count of deaths is not a number";
     else if (!is_difficulty(e.difficulty)) *problem = "a difficulty is not a word";
     else if (e.name.empty() || sanitised_name(e.name) != e.name) *problem = "a name is not one the game writes";
@@ -101,6 +103,10 @@ int score_place(const ScoreTable &t, int score, const std::string &difficulty) {
 }
 
 int insert_score(ScoreTable *t, const ScoreEntry &e) {
+    // The reader would set aside a whole table for one such entry.
+    if (e.level < 1 || e.level > highest_score_level || e.score < 0 || e.score > highest_score_figure ||
+        e.deaths < 0 || e.deaths > highest_score_figure)
+        return -1;
     ScoreEntry kept = e;
     if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
     int place = score_place(*t, kept.score, kept.difficulty);
@@ -216,10 +222,10 @@ int read_scores(const std::string &path, ScoreTable *out) {
                         "scores are not kept this time.\n", path.c_str());
         return 0;
     }
-    std::string aside = path + ".bad";
-    if (rename(path.c_str(), aside.c_str()) != 0) {
+    std::string aside, why = files::set_aside(path, &aside);
+    if (!why.empty()) {
         fprintf(stderr, "%s is damaged (%s) and cannot be set aside (%s): the best scores are not "
-                        "kept this time.\n", path.c_str(), problem.c_str(), strerror(errno));
+                        "kept this time.\n", path.c_str(), problem.c_str(), why.c_str());
         return 0;
     }
     fprintf(stderr, "%s is damaged (%s): set aside as %s; the best scores start afresh.\n",
@@ -228,9 +234,9 @@ int read_scores(const std::string &path, ScoreTable *out) {
 }
 
 int write_scores(const std::string &path, const ScoreTable &t) {
-    if (write_file_atomically(path, scores_text(t))) return 1;
-    fprintf(stderr, "Cannot write %s (%s): the best scores are not saved.\n", path.c_str(),
-            strerror(errno));
+    std::string why = files::replace_file(path, scores_text(t));
+    if (why.empty()) return 1;
+    fprintf(stderr, "Cannot write %s (%s): the best scores are not saved.\n", path.c_str(), why.c_str());
     return 0;
 }
 
@@ -242,4 +248,22 @@ std::string scores_path() {
 int save_scores(const ScoreTable &t) {
     std::string folder = folder_for_writing(data_folder());
     return !folder.empty() && write_scores(folder + "/scores.txt", t);
+}
+
+int add_score(const std::string &path, const ScoreEntry &e, ScoreTable *after) {
+    std::string why;
+    int lock = files::lock_beside(path, &why);
+    if (lock < 0)
+        fprintf(stderr, "Cannot lock %s (%s): the best scores are not saved.\n", path.c_str(), why.c_str());
+    int may_save = read_scores(path, after) && lock >= 0;
+    int place = insert_score(after, e);
+    if (place >= 0 && may_save) write_scores(path, *after);
+    files::unlock(lock);
+    return place;
+}
+
+int add_score(const ScoreEntry &e, ScoreTable *after) {
+    std::string folder = folder_for_writing(data_folder());
+    if (!folder.empty()) return add_score(folder + "/scores.txt", e, after);
+    return insert_score(after, e);
 }

@@ -9,11 +9,15 @@
 
 constexpr int best_scores_kept = 10;
 constexpr int longest_score_name = 12;
+// What an entry may hold, for the writer and the reader alike: a table the
+// game wrote always reads back.
+constexpr int highest_score_level = 99;          // levels 1 to 99, as -warp allows
+constexpr int highest_score_figure = 999999999;  // scores and deaths: nine digits
 
 struct ScoreEntry {
     std::string name;          // letters, digits and inner spaces, 1 to 12 characters
     int score = 0;
-    int level = 0;             // the level reached
+    int level = 0;             // the level reached, 1 to highest_score_level
     int deaths = 0;
     std::string difficulty = "normal";   // lower-case letters, so that tables can split by it
 };
@@ -40,7 +44,8 @@ int score_place(const ScoreTable &t, int score, const std::string &difficulty = 
 // Inserts `e` (its name sanitised; a difficulty that is not a lower-case word
 // counts as "normal") at its place; the eleventh entry of its difficulty
 // drops off. Returns the place in its difficulty's table, or -1 when it does
-// not qualify.
+// not qualify or holds what the file's reader would refuse (a level outside
+// 1 to 99, a negative or ten-digit score or count of deaths).
 int insert_score(ScoreTable *t, const ScoreEntry &e);
 
 // The entries of one difficulty, best first.
@@ -55,8 +60,8 @@ int parse_scores(const std::string &text, ScoreTable *out, std::string *problem)
 std::string scores_text(const ScoreTable &t);
 
 // Reads the file at `path`. A missing file is an empty table. A damaged one
-// is renamed to `path`.bad, with one warning line on standard error, and the
-// table starts empty. Returns 1 when the table may be saved over the file,
+// is moved aside to the first free `path`.bad-N (never over an earlier one),
+// with one warning line on standard error, and the table starts empty. Returns 1 when the table may be saved over the file,
 // 0 when it must not be (a file of a newer version, which is left alone with
 // a warning, or a file that cannot be read).
 int read_scores(const std::string &path, ScoreTable *out);
@@ -71,3 +76,14 @@ std::string scores_path();
 // Writes the file into the data folder, made when first needed. Returns 1 on
 // success; without a folder, 0 after the one warning of the run.
 int save_scores(const ScoreTable &t);
+
+// Adds `e` to the file at `path` as another game may be doing at the same
+// moment: under a lock beside the file (`path`.lock) the table is read again,
+// the entry inserted and the file written, so that both games' entries
+// survive. `*after` gets the table as it now stands (with the entry even when
+// the file may not be saved over). Returns the entry's place, or -1.
+int add_score(const std::string &path, const ScoreEntry &e, ScoreTable *after);
+
+// add_score into scores.txt of the data folder, made when first needed;
+// without a folder, the entry is only placed in `*after`.
+int add_score(const ScoreEntry &e, ScoreTable *after);

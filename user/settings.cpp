@@ -1,10 +1,16 @@
-// settings.ini: parsing through libinih, the file's text, the atomic write.
+// settings.ini: its lines read one by one, the whole text of a new file, the
+// change of an existing one in its own lines, and the careful write under a
+// lock.
 #include "user/settings.h"
 
-#include "user/atomic_file.h"
+#include "files/careful_write.h"
+#include "files/file_lock.h"
+#include "files/printable.h"
 #include "user/user_folders.h"
 
-#include <ini.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,16 +27,6 @@ namespace {
 
 // Sections the game reads, then those it keeps for the work that follows.
 const char *const known_sections[] = {"display", "frame", "sound", "keys", "game", "pad"};
-
-struct ParseState {
-    Settings *s;
-    std::string *problem;
-};
-
-void note(ParseState *st, const char *section, const char *name, const char *value) {
-    if (!st->problem->empty()) return;
-    *st->problem = std::string("[") + section + "] " + name + " = \"" + value + "\" is not understood";
-}
 
 int whole_number(const char *text, int lo, int hi, int *out) {
     char *end = nullptr;
@@ -79,65 +75,79 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
     return -1;
 }
 
-// inih reads lines of up to INI_MAX_LINE - 1 characters and takes the rest
-// of a longer one for a line of its own: such a file is damaged. What we
-// write back must fit too, with room for " = ".
-constexpr size_t longest_line = INI_MAX_LINE - 2;
-constexpr size_t longest_entry = 190;
-static_assert(longest_entry + 3 < longest_line, "written lines fit");
-
-// The number of the first line too long for inih, or 0.
-int overlong_line(const char *text) {
-    int number = 1;
-    size_t length = 0;
-    for (const char *c = text; *c; c++) {
-        if (*c == '\n') {
-            number++;
-            length = 0;
-        } else if (++length > longest_line) {
-            return number;
-        }
-    }
-    return 0;
-}
-
-// Whether the line the file would get for this entry reads back as the same
-// entry: a value that came from a continued line may hold what a single line
-// cannot ("a ; b" would lose its comment part), and a line without a name
-// would continue the one before it.
-struct Echo {
-    int count = 0;
-    std::string section, name, value;
+// One line of the file, as read.
+struct Line {
+    enum Kind { blank, comment, heading, entry, unreadable } kind = blank;
+    std::string name, value;   // a heading's section in `name`
+    std::string problem;       // why an unreadable line is one
 };
 
-int on_echo(void *user, const char *section, const char *name, const char *value) {
-    auto *e = static_cast<Echo *>(user);
-    e->count++;
-    e->section = section, e->name = name, e->value = value;
-    return 1;
+std::string trimmed(const std::string &text) {
+    size_t first = text.find_first_not_of(" \t\r"), last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-int writes_back(const char *section, const char *name, const char *value) {
-    // " = x" would continue the line before it.
-    if (!*name) return 0;
-    std::string line = std::string(*section ? "[" + std::string(section) + "]\n" : "") + name +
-                       " = " + value + "\n";
-    Echo e;
-    return ini_parse_string(line.c_str(), on_echo, &e) == 0 && e.count == 1 &&
-           e.section == section && e.name == name && e.value == value;
+// What follows " ;" or "\t;" is a comment.
+std::string without_comment(const std::string &text) {
+    for (size_t i = 1; i < text.size(); i++)
+        if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+    return text;
 }
 
-int on_entry(void *user, const char *section, const char *name, const char *value) {
-    auto *st = static_cast<ParseState *>(user);
-    if (strlen(section) + 2 > longest_entry || strlen(name) + strlen(value) + 3 > longest_entry ||
-        !writes_back(section, name, value)) {
-        note(st, section, name, value);
-        return 1;
+Line read_line(std::string raw) {
+    Line l;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.size() > longest_settings_line) {
+        l.kind = Line::unreadable, l.problem = "is too long";
+        return l;
     }
-    int r = take(st->s, section, name, value);
-    if (r == 0) note(st, section, name, value);
-    if (r < 0) st->s->kept.push_back({section, name, value});
-    return 1;
+    if (raw.find('\0') != std::string::npos) {
+        l.kind = Line::unreadable, l.problem = "holds a zero byte";
+        return l;
+    }
+    std::string text = trimmed(raw);
+    if (text.empty()) return l;
+    if (text[0] == ';' || text[0] == '#') {
+        l.kind = Line::comment;
+        return l;
+    }
+    if (text[0] == '[') {
+        size_t close = text.find(']');
+        l.name = close == std::string::npos ? "" : trimmed(text.substr(1, close - 1));
+        std::string rest = close == std::string::npos ? "" : trimmed(text.substr(close + 1));
+        if (l.name.empty() || (!rest.empty() && rest[0] != ';' && rest[0] != '#')) {
+            l.kind = Line::unreadable, l.problem = "is not a section heading";
+            return l;
+        }
+        l.kind = Line::heading;
+        return l;
+    }
+    size_t equals = text.find_first_of("=:");
+    if (equals == std::string::npos) {
+        l.kind = Line::unreadable, l.problem = "has no '='";
+        return l;
+    }
+    l.name = trimmed(text.substr(0, equals));
+    l.value = trimmed(without_comment(text.substr(equals + 1)));
+    if (l.name.empty()) {
+        l.kind = Line::unreadable, l.problem = "has no name before its '='";
+        return l;
+    }
+    l.kind = Line::entry;
+    return l;
+}
+
+// The file's lines, each without its '\n'.
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 // Kept lines in the order the file is written: those before any section,
@@ -151,17 +161,86 @@ void order_as_written(std::vector<SettingsEntry> *kept) {
     });
 }
 
+std::string frame_cap_text(int cap) {
+    if (cap < 0) return "display";
+    if (cap == 0) return "off";
+    return std::to_string(cap);
+}
+
+// Every value `s` holds, as the file writes it: the game's keys, then the kept ones.
+std::vector<SettingsEntry> entries_of(const Settings &s) {
+    std::vector<SettingsEntry> out = {
+        {"display", "mode", s.windowed ? "window" : "fullscreen"},
+        {"display", "scale", std::to_string(s.scale)},
+        {"display", "smooth", s.smooth ? "true" : "false"},
+        {"frame", "cap", frame_cap_text(s.frame_cap)},
+        {"sound", "music", std::to_string(s.music)},
+        {"sound", "effects", std::to_string(s.effects)},
+    };
+    for (int i = 0; i < settings_action_count; i++)
+        if (!s.keys[i].empty()) out.push_back({"keys", settings_action_names[i], s.keys[i]});
+    out.insert(out.end(), s.kept.begin(), s.kept.end());
+    return out;
+}
+
+// The file's contents, at most longest_settings_file bytes. 1: read; 0: no
+// such file; -1: not read, with why.
+int read_contents(const std::string &path, std::string *text, std::string *why) {
+    text->clear();
+    // Non-blocking, so that a pipe in its place cannot stall the start.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) return 0;
+    if (fd < 0) {
+        *why = strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
+        close(fd);
+        return -1;
+    }
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = strerror(errno);
+            close(fd);
+            return -1;
+        }
+        if (n == 0) break;
+        text->append(chunk, size_t(n));
+        if (text->size() > longest_settings_file) {
+            *why = "it is larger than " + std::to_string(longest_settings_file / 1024) + " KB";
+            close(fd);
+            return -1;
+        }
+    }
+    close(fd);
+    return 1;
+}
+
 }  // namespace
 
-int parse_settings(const char *text, Settings *out, std::string *problem) {
+int parse_settings(const std::string &text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
-    ParseState st{out, problem};
-    int line = overlong_line(text);
-    if (line == 0) line = ini_parse_string(text, on_entry, &st);
-    if (line != 0) {
-        *out = Settings();
-        *problem = "line " + std::to_string(line) + " is damaged";
+    std::string section;
+    int number = 0;
+    for (const std::string &raw : lines_of(text)) {
+        number++;
+        Line l = read_line(raw);
+        if (l.kind == Line::unreadable) {
+            if (problem->empty()) *problem = "line " + std::to_string(number) + " " + l.problem;
+            continue;
+        }
+        if (l.kind == Line::heading) section = l.name;
+        if (l.kind != Line::entry) continue;
+        int r = take(out, section, l.name, l.value.c_str());
+        if (r == 0 && problem->empty())
+            *problem = "[" + section + "] " + l.name + " = \"" + l.value + "\" is not understood";
+        if (r < 0) out->kept.push_back({section, l.name, l.value});
     }
     order_as_written(&out->kept);
     return problem->empty();
@@ -169,28 +248,18 @@ int parse_settings(const char *text, Settings *out, std::string *problem) {
 
 int read_settings(const std::string &path, Settings *out) {
     *out = Settings();
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f && errno == ENOENT) return 0;
-    std::string contents, problem;
-    if (f) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) contents.append(chunk, n);
-        if (ferror(f)) problem = strerror(errno);
-        fclose(f);
-    } else {
-        problem = strerror(errno);
-    }
-    if (problem.empty() && contents.find('\0') != std::string::npos)
-        problem = "it holds a zero byte";
-    if (problem.empty()) {
-        if (parse_settings(contents.c_str(), out, &problem)) return 1;
-        fprintf(stderr, "%s: %s; the defaults are used for what is not understood.\n",
-                path.c_str(), problem.c_str());
+    std::string contents, why;
+    int r = read_contents(path, &contents, &why);
+    if (r == 0) return 0;
+    if (r < 0) {
+        fprintf(stderr, "%s cannot be read (%s): using the default settings; the game will not "
+                        "write over it.\n", path.c_str(), why.c_str());
         return 0;
     }
-    fprintf(stderr, "%s cannot be read (%s): using the default settings.\n", path.c_str(),
-            problem.c_str());
+    std::string problem;
+    if (parse_settings(contents, out, &problem)) return 1;
+    fprintf(stderr, "%s: %s; the defaults are used for what is not understood.\n", path.c_str(),
+            files::printable(problem).c_str());
     return 0;
 }
 
@@ -207,17 +276,13 @@ static int has_kept(const Settings &s, const std::string &section) {
 
 std::string settings_text(const Settings &s) {
     std::ostringstream o;
-    o << "; The game's settings. The game rewrites this file whole when you change\n"
-         "; something in it; lines it does not know are kept.\n";
+    o << "; The game's settings. When you change something in Options, the game\n"
+         "; changes only its line; every other line, comments too, stays as it is.\n";
     put_kept(o, s, "");   // lines before any section stay before them all
     o << "[display]\nmode = " << (s.windowed ? "window" : "fullscreen") << "\nscale = " << s.scale
       << "\nsmooth = " << (s.smooth ? "true" : "false") << "\n";
     put_kept(o, s, "display");
-    o << "\n[frame]\ncap = ";
-    if (s.frame_cap < 0) o << "display";
-    else if (s.frame_cap == 0) o << "off";
-    else o << s.frame_cap;
-    o << "\n";
+    o << "\n[frame]\ncap = " << frame_cap_text(s.frame_cap) << "\n";
     put_kept(o, s, "frame");
     o << "\n[sound]\nmusic = " << s.music << "\neffects = " << s.effects << "\n";
     put_kept(o, s, "sound");
@@ -241,21 +306,122 @@ std::string settings_text(const Settings &s) {
     return o.str();
 }
 
+std::string updated_settings_text(const std::string &original, const Settings &s) {
+    Settings old;
+    std::string problem;
+    parse_settings(original, &old, &problem);
+    // What `s` holds otherwise than the file: the last value read of a key wins.
+    std::map<std::pair<std::string, std::string>, std::string> have;
+    for (const SettingsEntry &e : entries_of(old)) have[{e.section, e.name}] = e.value;
+    std::vector<SettingsEntry> changed;
+    for (const SettingsEntry &e : entries_of(s)) {
+        auto h = have.find({e.section, e.name});
+        if (h == have.end() || h->second != e.value) changed.push_back(e);
+    }
+    std::vector<bool> done(changed.size());
+    std::string out, blanks, section;
+    // Keys missing from a section go after its last line, before the blank
+    // lines that part it from the next.
+    auto add_missing = [&](const std::string &sec) {
+        for (size_t i = 0; i < changed.size(); i++)
+            if (!done[i] && changed[i].section == sec) {
+                out += changed[i].name + " = " + changed[i].value + "\n";
+                done[i] = true;
+            }
+        out += blanks;
+        blanks.clear();
+    };
+    for (const std::string &raw : lines_of(original)) {
+        Line l = read_line(raw);
+        if (l.kind == Line::unreadable) continue;   // the copy set aside keeps it
+        if (l.kind == Line::blank) {
+            blanks += raw + "\n";
+            continue;
+        }
+        if (l.kind == Line::heading) {
+            add_missing(section);
+            section = l.name;
+        }
+        out += blanks;
+        blanks.clear();
+        std::string line = raw;
+        if (l.kind == Line::entry)
+            for (size_t i = 0; i < changed.size(); i++)
+                if (changed[i].section == section && changed[i].name == l.name) {
+                    line = l.name + " = " + changed[i].value;
+                    done[i] = true;
+                }
+        out += line + "\n";
+    }
+    add_missing(section);
+    // Sections the file does not have yet, in the order of the game's text.
+    for (size_t i = 0; i < changed.size(); i++) {
+        if (done[i]) continue;
+        out += (out.empty() ? "[" : "\n[") + changed[i].section + "]\n";
+        for (size_t j = i; j < changed.size(); j++)
+            if (!done[j] && changed[j].section == changed[i].section) {
+                out += changed[j].name + " = " + changed[j].value + "\n";
+                done[j] = true;
+            }
+    }
+    return out;
+}
+
 int write_settings(const std::string &path, const Settings &s) {
-    if (write_file_atomically(path, settings_text(s))) return 1;
-    fprintf(stderr, "Cannot write %s (%s): the settings are not saved.\n", path.c_str(),
-            strerror(errno));
+    std::string why = files::replace_file(path, settings_text(s));
+    if (why.empty()) return 1;
+    fprintf(stderr, "Cannot write %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
     return 0;
+}
+
+int update_settings(const std::string &path, const std::function<void(Settings *)> &change) {
+    std::string why;
+    int lock = files::lock_beside(path, &why);
+    if (lock < 0) {
+        fprintf(stderr, "Cannot lock %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
+        return 0;
+    }
+    std::string original, problem;
+    int r = read_contents(path, &original, &why);
+    int saved = 0;
+    Settings s;
+    int clean = r <= 0 || parse_settings(original, &s, &problem);
+    if (r < 0) {
+        fprintf(stderr, "%s cannot be read (%s): it is left as it is, and the settings are not "
+                        "saved.\n", path.c_str(), why.c_str());
+    } else {
+        const std::string before = settings_text(s);
+        change(&s);
+        std::string text = r > 0 ? updated_settings_text(original, s) : settings_text(s), copy;
+        // No change, no file: the game never writes settings.ini unasked.
+        if (text == original || (r == 0 && text == before)) {
+            saved = 1;
+        } else if (!clean && !(why = files::keep_copy(path, original, &copy)).empty()) {
+            fprintf(stderr, "%s could not be read whole, and no copy of it can be kept (%s): it is "
+                            "left as it is, and the settings are not saved.\n", path.c_str(), why.c_str());
+        } else {
+            if (!clean)
+                fprintf(stderr, "%s could not be read whole (%s): kept as it was in %s; the lines "
+                                "that could not be read are left out.\n", path.c_str(),
+                        files::printable(problem).c_str(), copy.c_str());
+            why = files::replace_file(path, text);
+            saved = why.empty();
+            if (!saved)
+                fprintf(stderr, "Cannot write %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
+        }
+    }
+    files::unlock(lock);
+    return saved;
+}
+
+int update_settings(const std::function<void(Settings *)> &change) {
+    std::string folder = folder_for_writing(config_folder());
+    return !folder.empty() && update_settings(folder + "/settings.ini", change);
 }
 
 std::string settings_path() {
     std::string folder = config_folder();
     return folder.empty() ? "" : folder + "/settings.ini";
-}
-
-int save_settings(const Settings &s) {
-    std::string folder = folder_for_writing(config_folder());
-    return !folder.empty() && write_settings(folder + "/settings.ini", s);
 }
 
 int read_truth(const char *text, int *out) { return truth(text, out); }

@@ -196,20 +196,76 @@ TEST_F(PlayTest, ScreenshotTakesTheFirstFreeNumberAndOneKeyOneFile) {
     EXPECT_TRUE(exists("screen02.bmp"));
 }
 
-TEST_F(PlayTest, WithNinetyNineScreenshotsTheLastIsOverwritten) {
-    for (int n = 1; n <= 99; n++) {
-        char name[32];
-        snprintf(name, sizeof name, "screen%02d.bmp", n);
-        fclose(fopen(name, "w"));
+std::string text_of(const char *name) {
+    std::string text;
+    if (FILE *f = fopen(name, "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        fclose(f);
     }
-    headless::press(KEY_S, 1);
-    frame();
-    struct stat st;
-    ASSERT_EQ(stat("screen99.bmp", &st), 0);
-    EXPECT_GT(st.st_size, 640 * 480 * 3);
-    EXPECT_EQ(stat("screen98.bmp", &st), 0);
-    EXPECT_EQ(st.st_size, 0);
-    EXPECT_FALSE(exists("screen100.bmp"));
+    return text;
+}
+
+// A slot in use under any form, a link to another file or to nowhere
+// included, is passed over and never written through; with all 99 in use,
+// nothing is written at all.
+TEST_F(PlayTest, ScreenshotsTakeOnlyAFreeSlotAndNeverFollowALink) {
+    struct Case {
+        const char *name;
+        int taken;               // slots 01..taken are plain files
+        const char *link_slot;   // a slot holding a link, or null
+        bool to_nowhere;         // the link points nowhere (else to other.txt)
+        const char *written;     // the slot written, or null
+    } cases[] = {
+        {"a dangling link at 01", 0, "screen01.bmp", true, "screen02.bmp"},
+        {"a link to a file at 01", 0, "screen01.bmp", false, "screen02.bmp"},
+        {"98 taken, a link at 99", 98, "screen99.bmp", false, nullptr},
+        {"98 taken, a dangling link at 99", 98, "screen99.bmp", true, nullptr},
+        {"all 99 taken", 99, nullptr, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1; n <= c.taken; n++) {
+            char name[32];
+            snprintf(name, sizeof name, "screen%02d.bmp", n);
+            fclose(fopen(name, "w"));
+        }
+        FILE *o = fopen("other.txt", "w");
+        fputs("not a screenshot\n", o);
+        fclose(o);
+        if (c.link_slot) {
+            ASSERT_EQ(symlink(c.to_nowhere ? "nowhere.bmp" : "other.txt", c.link_slot), 0);
+        }
+
+        headless::press(KEY_S, 1);
+        frame();
+        headless::press(KEY_S, 0);
+        frame();
+
+        EXPECT_EQ(text_of("other.txt"), "not a screenshot\n");
+        EXPECT_FALSE(exists("nowhere.bmp"));
+        for (int n = 1; n <= c.taken; n++) {
+            char name[32];
+            snprintf(name, sizeof name, "screen%02d.bmp", n);
+            struct stat st;
+            ASSERT_EQ(stat(name, &st), 0);
+            EXPECT_EQ(st.st_size, 0) << name << " is never written over";
+        }
+        if (c.written) {
+            struct stat st;
+            ASSERT_EQ(lstat(c.written, &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_GT(st.st_size, 640 * 480 * 3);
+        }
+        EXPECT_FALSE(exists("screen100.bmp"));
+        for (int n = 1; n <= 100; n++) {
+            char name[32];
+            snprintf(name, sizeof name, "screen%02d.bmp", n);
+            unlink(name);
+        }
+        unlink("other.txt");
+    }
 }
 
 // Compares a region of the frame with the same text drawn on black.

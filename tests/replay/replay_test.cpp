@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
@@ -243,6 +247,185 @@ TEST(Replay, TheChooserPlaysBackFromTheRecordedKeysWithoutSaving) {
     EXPECT_TRUE(std::filesystem::exists(home + "/recording/shooter/settings.ini"));
     EXPECT_FALSE(std::filesystem::exists(home + "/playback/shooter/settings.ini"));
     std::filesystem::remove_all(home);
+}
+
+// Every file under `root`, by its path, with its bytes.
+std::map<std::string, std::string> files_under(const std::string &root) {
+    std::map<std::string, std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        out[e.path().string()] = bytes.str();
+    }
+    return out;
+}
+
+// The names of the entries of `folder`.
+std::vector<std::string> names_in(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A replay that changes the music in Options, chooses Hard, and presses S
+// three times in play, played back by another player: that player's
+// settings, scores and working folder stay byte for byte as they were.
+TEST(Replay, APlaybackChangesNothingOfTheViewers) {
+    const std::string root = testing::TempDir() + "viewer_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    const std::string data = root + "/data", path = root + "/visit.rpl";
+    std::filesystem::copy(DATA_DIR, data, std::filesystem::copy_options::recursive);
+    const auto data_before = names_in(data);
+
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(120);   // a game stuck in a screen fails the test rather than hang it
+        setenv("XDG_CONFIG_HOME", (root + "/recorder/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/recorder/data").c_str(), 1);
+        autopilot::start_game_in(data, 16, {"unit_tests", "-record", path});
+        // The title has faded in before the first key; each key is held
+        // long enough for every screen's clock reads to see it.
+        for (int i = 0; i < 100; i++) main_loop_turn();
+        int t = headless::now_ms() + 100;
+        auto tap = [&t](int code) {
+            headless::key_at(t, code, 1);
+            headless::key_at(t + 100, code, 0);
+            t += 400;
+        };
+        for (int i = 0; i < 4; i++) tap(KEY_DOWN);   // Options
+        tap(KEY_ENTER);
+        for (int i = 0; i < 3; i++) tap(KEY_DOWN);   // Music volume
+        tap(KEY_LEFT);
+        tap(KEY_ESC);                                // leaves, saving
+        t += 1000;                                   // the title fades in again
+        for (int i = 0; i < 5; i++) tap(KEY_UP);     // New game (a fifth press stays there)
+        tap(KEY_ENTER);
+        t += 1000;
+        tap(KEY_DOWN);                               // Hard
+        tap(KEY_ENTER);
+        t += 4000;                                   // the level fades in
+        for (int i = 0; i < 3; i++) tap(KEY_S);
+        while (headless::now_ms() < t + 1000) main_loop_turn();
+        if (level_number != 1 || menu_active) _exit(9);
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The recording did write: the player's own choices and shots are theirs.
+    std::string recorded = files_under(root + "/recorder/config")[root + "/recorder/config/shooter/settings.ini"];
+    EXPECT_NE(recorded.find("music = 90"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("difficulty = hard"), std::string::npos) << recorded;
+    for (const char *shot : {"screen01.bmp", "screen02.bmp", "screen03.bmp"}) {
+        EXPECT_TRUE(std::filesystem::exists(data + "/" + shot)) << shot;
+        std::filesystem::remove(data + "/" + shot);
+    }
+
+    const std::string viewer = root + "/viewer";
+    std::filesystem::create_directories(viewer + "/config/shooter");
+    std::filesystem::create_directories(viewer + "/data/shooter");
+    {
+        std::ofstream(viewer + "/config/shooter/settings.ini") << "; the viewer's own\n[sound]\nmusic = 55\n";
+        std::ofstream(viewer + "/data/shooter/scores.txt") << "shooter scores 1\n500 3 0 normal viewer\n";
+    }
+    const auto viewer_before = files_under(viewer);
+    child = fork();
+    if (child == 0) {
+        alarm(120);
+        setenv("XDG_CONFIG_HOME", (viewer + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (viewer + "/data").c_str(), 1);
+        headless::reset();
+        headless::start_game_in(data, {"unit_tests", "-playdemo", path});
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "8: did not match";
+    EXPECT_EQ(files_under(viewer), viewer_before);
+    EXPECT_EQ(names_in(data), data_before) << "no screenshot in the working folder";
+    std::filesystem::remove_all(root);
+}
+
+// A recording about to grow past what the reader takes ends the game, the
+// quit recorded too: the file reads back and plays to the same end.
+TEST(Replay, ARecordingEndsTheGameBeforeItGrowsTooLargeToRead) {
+    const std::string path = testing::TempDir() + "limit.rpl";
+    replay::begin_recording(path, game_version, 1, 5, "normal", 200);
+    int reads = 0;
+    testing::internal::CaptureStderr();
+    while (!engine::command_held(engine::CMD_QUIT) && reads < 1000) {
+        engine::clock_ms();
+        reads++;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("largest size a replay may have"), std::string::npos) << err;
+    EXPECT_LT(reads, 1000);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::finish(replay::Summary()), 0);
+    testing::internal::GetCapturedStdout();
+
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    EXPECT_LE(file.events.size(), 220u);
+    replay::begin_playback(file);
+    int played = 0;
+    while (!engine::command_held(engine::CMD_QUIT) && played < 1000) {
+        engine::clock_ms();
+        played++;
+    }
+    EXPECT_EQ(played, reads);
+    replay::reset();
+    unlink(path.c_str());
+}
+
+// A link where the recording's temporary would once have gone, and one at
+// the replay itself: neither is written through.
+TEST(Replay, TheRecordingIsNeverWrittenThroughALink) {
+    const std::string dir = testing::TempDir() + "replay_links";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string other = dir + "/other", path = dir + "/demo.rpl";
+    std::ofstream(other) << "mine";
+    ASSERT_EQ(symlink(other.c_str(), (path + ".part").c_str()), 0);
+    replay::File file;
+    file.program_version = game_version;
+    std::string error;
+    EXPECT_TRUE(replay::write_file(path, file, &error)) << error;
+    ASSERT_EQ(symlink(other.c_str(), (dir + "/linked.rpl").c_str()), 0);
+    EXPECT_FALSE(replay::write_file(dir + "/linked.rpl", file, &error));
+    EXPECT_NE(error.find("could not save the replay"), std::string::npos) << error;
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    std::ifstream in(other);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "mine");
+    std::filesystem::remove_all(dir);
+}
+
+// What a replay's header holds is shown escaped: a version made of terminal
+// escapes cannot reach the terminal raw.
+TEST(Replay, TextFromTheHeaderIsShownEscaped) {
+    const std::string path = testing::TempDir() + "escapes.rpl";
+    replay::File file;
+    file.program_version = "\x1b[2J\x1b]0;owned\x07";
+    std::string error;
+    ASSERT_TRUE(replay::write_file(path, file, &error)) << error;
+    replay::File header;
+    EXPECT_FALSE(replay::begin_playback(path, game_version, &header, &error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_NE(error.find("\\x1B[2J"), std::string::npos) << error;
+    replay::reset();
+    unlink(path.c_str());
 }
 
 }  // namespace

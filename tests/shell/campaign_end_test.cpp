@@ -148,7 +148,7 @@ TEST_F(CampaignEndTest, TheCreditsTurnToTheTableWhichReadsTheScoresFile) {
     std::string err = testing::internal::GetCapturedStderr();
     headless::on_present(nullptr);
     EXPECT_NE(err.find("scores.txt is damaged"), std::string::npos) << err;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/shooter/scores.txt.bad"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/shooter/scores.txt.bad-1"));
     EXPECT_EQ(quit_requested, 0);
 }
 

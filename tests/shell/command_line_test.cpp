@@ -205,21 +205,6 @@ TEST(CommandLine, ProgramNameTable) {
     EXPECT_EQ(got.program, "shooter");
 }
 
-TEST(CommandLine, EscapedTable) {
-    struct Case {
-        const char *text, *shown;
-    } cases[] = {
-        {"", ""},
-        {"plain -words 0-9 ~!'\"", "plain -words 0-9 ~!'\""},
-        {"\x01\x1f", "\\x01\\x1F"},
-        {"tab\there", "tab\\x09here"},
-        {"\x7f", "\\x7F"},
-        {"\xff\x80", "\\xFF\\x80"},
-        {"back\\slash", "back\\x5Cslash"},   // so that \xNN in the output is always an escape
-    };
-    for (const Case &c : cases) EXPECT_EQ(escaped(c.text), c.shown) << c.shown;
-}
-
 // One line an option, each of which the parse takes (with an argument of the
 // kind the line names), after the usage line.
 TEST(CommandLine, HelpListsTheOptionsTheParseTakes) {

@@ -100,7 +100,7 @@ const char *check_settings(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
     Settings s;
     std::string problem;
-    parse_settings(text.c_str(), &s, &problem);
+    parse_settings(text, &s, &problem);
     if (s.windowed < 0 || s.windowed > 1 || s.smooth < 0 || s.smooth > 1) return "a flag not 0 or 1";
     if (s.scale < 0 || s.scale > 64) return "a scale out of range";
     if (s.frame_cap < -1 || s.frame_cap > 1000) return "a frame cap out of range";
@@ -109,6 +109,12 @@ const char *check_settings(const uint8_t *data, size_t size) {
     Settings back;
     if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
     if (settings_fields(back) != settings_fields(s)) return "the written text reads back otherwise";
+    // A change made in Options, written into the file's own lines, reads back
+    // as made, whatever else the file holds.
+    s.music = s.music == 37 ? 38 : 37;
+    const std::string updated = updated_settings_text(text, s);
+    parse_settings(updated, &back, &problem);
+    if (settings_fields(back) != settings_fields(s)) return "a change written into the file reads back otherwise";
     return nullptr;
 }
 
@@ -118,7 +124,8 @@ static const char *check_table(const ScoreTable &t) {
         const ScoreEntry &e = t.entries[i];
         if (++per_difficulty[e.difficulty] > best_scores_kept) return "more than ten entries of a difficulty";
         if (e.name.empty() || sanitised_name(e.name) != e.name) return "a name the game would not write";
-        if (e.score < 0 || e.level < 1 || e.deaths < 0) return "a figure out of range";
+        if (e.score < 0 || e.level < 1 || e.level > highest_score_level || e.deaths < 0)
+            return "a figure out of range";
         if (i > 0 && t.entries[i - 1].score < e.score) return "entries out of order";
     }
     return nullptr;

@@ -3,7 +3,7 @@
 // the write that a crash cannot leave half done, and the name typed.
 #include "shell/best_scores_screen.h"
 #include "tests/text_files.h"
-#include "user/atomic_file.h"
+#include "files/careful_write.h"
 #include "user/best_scores.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +231,7 @@ TEST_F(BestScoresTest, DamagedFilesAreSetAsideAndTheTableStartsEmpty) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
         EXPECT_NE(err.find(path), std::string::npos) << c.name << ": " << err;
         EXPECT_FALSE(exists(path)) << c.name;
-        EXPECT_EQ(read_text(path + ".bad"), c.text) << c.name << ": the damaged file is kept aside";
+        EXPECT_EQ(read_text(path + ".bad-1"), c.text) << c.name << ": the damaged file is kept aside";
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(BestScoresTest, MissingNewerAndUnreadableFiles) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(read_text(newer), "shooter scores 2\nwhatever comes next\n");
-    EXPECT_FALSE(exists(newer + ".bad"));
+    EXPECT_FALSE(exists(newer + ".bad-1"));
     EXPECT_TRUE(t.entries.empty());
 
     // A folder in its place cannot be read: nothing renamed, nothing to save over.
@@ -274,8 +274,9 @@ TEST_F(BestScoresTest, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::string temporary = write_temporary(path, scores_text(new_table));
-        _exit(temporary.empty() ? 2 : 0);
+        // What the writer leaves when it dies before the rename.
+        std::string text = scores_text(new_table);
+        _exit(files::create_new_file(path + ".tmp-crashed", text.data(), text.size(), 0600).empty() ? 0 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -355,6 +356,79 @@ TEST(BestScoresScreen, ThePadSpellsAName) {
         EXPECT_EQ(name, c.expected) << c.start;
         EXPECT_EQ(ended, c.ended) << c.start;
     }
+}
+
+// Two games ending at once, their names typed at nearly the same moment:
+// each entry goes in under the lock after the table is read again, so that
+// none is lost.
+TEST_F(BestScoresTest, TwoGamesSavingAtOnceKeepEveryEntry) {
+    std::string path = dir + "/scores.txt";
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; i++) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(3);   // the barrier: both start when it closes
+            for (int k = 0; k < 5; k++) {
+                ScoreTable after;
+                std::string name = std::string(i ? "b" : "a") + std::to_string(k);
+                if (add_score(path, entry(name.c_str(), 100 * (i + 1) + k), &after) < 0) _exit(2);
+            }
+            _exit(0);
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ScoreTable t;
+    ASSERT_EQ(read_scores(path, &t), 1);
+    EXPECT_EQ(order(t), "b4 204, b3 203, b2 202, b1 201, b0 200, a4 104, a3 103, a2 102, a1 101, a0 100");
+}
+
+// The writer takes no entry the reader would refuse, so that one entry can
+// never make the whole table be set aside.
+TEST_F(BestScoresTest, TheWriterRefusesWhatTheReaderRefuses) {
+    struct Case {
+        int score, level, deaths;
+        bool taken;
+    } cases[] = {
+        {5, 1, 0, true}, {5, 99, 0, true}, {5, 0, 0, false}, {5, 100, 0, false}, {5, 150, 0, false},
+        {-1, 1, 0, false}, {999999999, 1, 999999999, true}, {5, 1, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + " " + std::to_string(c.level) + " " + std::to_string(c.deaths));
+        std::string path = dir + "/scores.txt";
+        ScoreTable after;
+        EXPECT_EQ(add_score(path, entry("ann", c.score, c.level, c.deaths), &after) >= 0, c.taken);
+        testing::internal::CaptureStderr();
+        ScoreTable back;
+        EXPECT_EQ(read_scores(path, &back), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "never damaged";
+        EXPECT_EQ(back.entries.size(), c.taken ? 1u : 0u);
+        unlink(path.c_str());
+    }
+}
+
+// Each damaged table is set aside under a name of its own.
+TEST_F(BestScoresTest, DamagedTablesSetAsideNeverOverwriteEachOther) {
+    std::string path = dir + "/scores.txt";
+    for (int i = 1; i <= 3; i++) {
+        write_text(path, "damaged " + std::to_string(i));
+        ScoreTable t;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_scores(path, &t), 1);
+        testing::internal::GetCapturedStderr();
+    }
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(read_text(path + ".bad-" + std::to_string(i)), "damaged " + std::to_string(i));
 }
 
 }  // namespace

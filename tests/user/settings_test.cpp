@@ -2,7 +2,7 @@
 // written text, the reading of damaged and unreadable files, unknown lines
 // kept across a rewrite, and the write that a crash cannot leave half done.
 #include "tests/text_files.h"
-#include "user/atomic_file.h"
+#include "files/careful_write.h"
 #include "user/settings.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +72,16 @@ TEST_F(SettingsTest, ReadsEachKeyOfTheFile) {
         {"[frame]\ncap = 0\n", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
         {"[sound]\nmusic = 101\neffects = 12abc\n", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
         {"[keys]\nfire =\n", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
-        // A syntax error anywhere: the defaults entire.
-        {"[display]\nmode = window\n[sound\nmusic = 5\n", "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
+        // A line that cannot be read costs only that line.
+        {"[display]\nmode = window\n[sound\nmusic = 5\n",
+         "1 0 0 -1 100 100 [] [] [] [] [] [] [] {display|music|5}", 0},
         {"[display]\nmode = window\nthis line has no equals sign\n",
-         "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
+         "1 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
+        {"[sound]\nmusic 30\neffects = 20\n", "0 0 0 -1 100 20 [] [] [] [] [] [] []", 0},
+        {std::string("[sound]\nmusic = 3\0 0\neffects = 20\n", 34), "0 0 0 -1 100 20 [] [] [] [] [] [] []", 0},
+        {"[sound]\nmusic = " + std::string(1000, '7') + "\neffects = 20\n",
+         "0 0 0 -1 100 20 [] [] [] [] [] [] []", 0},
+        {"[sound]\n; " + std::string(300, 'c') + "\nmusic = 30\n", "0 0 0 -1 30 100 [] [] [] [] [] [] []", 1},
         // Unknown keys and sections are kept: lines before any section first,
         // then by section in the order the file is written, each as read.
         {"top = 1\n[display]\nmode = window\nfancy = yes\n[pad]\nenabled = true\n[mods]\nx = y z\n",
@@ -84,26 +90,18 @@ TEST_F(SettingsTest, ReadsEachKeyOfTheFile) {
         {"[mods]\nx = 1\n[display]\nfancy = yes\n[pad]\nenabled = true\n[mods]\ny = 2\n[Display]\nz = 3\n",
          "0 0 0 -1 100 100 [] [] [] [] [] [] [] {display|fancy|yes} {pad|enabled|true} {mods|x|1} "
          "{mods|y|2} {Display|z|3}", 1},
-        // Lines that could not be written back as they were read.
         {"[sound]\nmusic = 5\n: no name\n", "0 0 0 -1 5 100 [] [] [] [] [] [] []", 0},
         {"[mods]\nx = 1\n  a ; b\ny = 2\n",
          "0 0 0 -1 100 100 [] [] [] [] [] [] [] {mods|x|1} {mods|y|2}", 0},
-        // inih's lines end at 198 characters: a longer one damages the file;
-        // a line too long to be written back is not understood.
-        {"[sound]\nmusic = 5\n[game]\nx = " + std::string(195, 'v') + "\nnext = line\n",
-         "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
-        {"[sound]\nmusic = 5\n[game]\nx = " + std::string(194, 'v') + "\n",
-         "0 0 0 -1 5 100 [] [] [] [] [] [] []", 0},
-        {("[game]\nx = " + std::string(186, 'v') + "\n").c_str(), nullptr, 1},
-        {("[game]\nx = " + std::string(187, 'v') + "\n").c_str(),
-         "0 0 0 -1 100 100 [] [] [] [] [] [] []", 0},
+        // Long lines are read up to a thousand characters.
+        {"[sound]\nmusic = 5\n[game]\nx = " + std::string(995, 'v') + "\n", nullptr, 1},
     };
     for (const Case &c : cases) {
         Settings s;
         std::string problem;
-        EXPECT_EQ(parse_settings(c.text.c_str(), &s, &problem), c.clean) << c.text;
+        EXPECT_EQ(parse_settings(c.text, &s, &problem), c.clean) << c.text;
         if (c.expected) EXPECT_EQ(fields(s), c.expected) << c.text;
-        else EXPECT_EQ(s.kept.size() == 1 ? s.kept[0].value.size() : 0, 186u) << c.text;
+        else EXPECT_EQ(s.kept.size() == 1 ? s.kept[0].value.size() : 0, 995u) << c.text;
         EXPECT_EQ(problem.empty(), c.clean != 0) << c.text;
     }
 }
@@ -137,8 +135,8 @@ TEST_F(SettingsTest, TheWrittenFileHasTheDocumentedShape) {
     Settings s;
     s.kept = {{"pad", "enabled", "true"}};
     EXPECT_EQ(settings_text(s),
-              "; The game's settings. The game rewrites this file whole when you change\n"
-              "; something in it; lines it does not know are kept.\n"
+              "; The game's settings. When you change something in Options, the game\n"
+              "; changes only its line; every other line, comments too, stays as it is.\n"
               "[display]\nmode = fullscreen\nscale = 0\nsmooth = false\n\n"
               "[frame]\ncap = display\n\n"
               "[sound]\nmusic = 100\neffects = 100\n\n"
@@ -175,10 +173,10 @@ TEST_F(SettingsTest, MissingDamagedAndUnreadableFilesGiveTheDefaults) {
     } cases[] = {
         {"missing", nullptr, 0, "0 0 0 -1 100 100 [] [] [] [] [] [] []"},
         {"clean", "[sound]\nmusic = 20\n", 0, "0 0 0 -1 20 100 [] [] [] [] [] [] []"},
-        {"broken", "[sound]\nmusic = 20\n[keys\n", 1, "0 0 0 -1 100 100 [] [] [] [] [] [] []"},
+        {"broken", "[sound]\nmusic = 20\n[keys\n", 1, "0 0 0 -1 20 100 [] [] [] [] [] [] []"},
         {"bad value", "[sound]\nmusic = 20\neffects = loud\n", 1,
          "0 0 0 -1 20 100 [] [] [] [] [] [] []"},
-        {"binary", "[sound]\nmusic = 20\n\0\xff\xfe", 1, "0 0 0 -1 100 100 [] [] [] [] [] [] []"},
+        {"binary", "[sound]\nmusic = 20\n\0\xff\xfe", 1, "0 0 0 -1 20 100 [] [] [] [] [] [] []"},
         {"a folder", "<dir>", 1, "0 0 0 -1 100 100 [] [] [] [] [] [] []"},
     };
     int n = 0;
@@ -215,8 +213,9 @@ TEST_F(SettingsTest, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::string temporary = write_temporary(path, settings_text(new_settings));
-        _exit(temporary.empty() ? 2 : 0);
+        // What the writer leaves when it dies before the rename.
+        std::string text = settings_text(new_settings);
+        _exit(files::create_new_file(path + ".tmp-crashed", text.data(), text.size(), 0600).empty() ? 0 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -256,6 +255,132 @@ TEST_F(SettingsTest, AWriteThatCannotBeDoneChangesNothing) {
     while (fgets(line, sizeof line, ls)) listing += line;
     pclose(ls);
     EXPECT_EQ(listing, "settings.ini\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A file with comments, an unknown section and key, and one way of damage;
+// music changed in Options must change only its line, keep every other,
+// leave out only the line that cannot be read, and keep the file as it was
+// beside it.
+TEST_F(SettingsTest, ChangingOneValueKeepsTheRestOfADamagedFile) {
+    const std::string head = "; my settings\n[display]\nmode = window\nscale = 3\n";
+    const std::string tail = "[keys]\nfire = Space\n# a note\n[future]\nthing = 1\n";
+    struct Case {
+        const char *name;
+        std::string bad_line;   // put into [sound], before music
+        bool set_aside;         // the file as it was is kept in settings.ini.bad-1
+    } cases[] = {
+        {"clean", "effects = 40", false},
+        {"a long comment", "; " + std::string(250, 'c'), false},
+        {"a line without '='", "music 30", true},
+        {"a zero byte", std::string("effects\0= 40", 12), true},
+        {"a line too long", "effects = " + std::string(1200, '4'), true},
+        {"a broken heading", "[sound", true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir + "/settings" + std::to_string(n++) + ".ini";
+        const std::string original = head + "[sound]\n" + c.bad_line + "\nmusic = 70\n\n" + tail;
+        write_text(path, original);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(update_settings(path, [](Settings *s) { s->music = 20; }));
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string kept_line = c.set_aside ? "" : c.bad_line + "\n";
+        EXPECT_EQ(read_text(path), head + "[sound]\n" + kept_line + "music = 20\n\n" + tail);
+        EXPECT_EQ(read_text(path + ".bad-1"), c.set_aside ? original : "");
+        if (c.set_aside) {
+            EXPECT_NE(err.find(path + ".bad-1"), std::string::npos) << err;
+        }
+        // A second change finds a clean file: no second copy.
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(update_settings(path, [](Settings *s) { s->effects = 10; }));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad-2"));
+        Settings back;
+        EXPECT_TRUE(read_settings(path, &back));
+        EXPECT_EQ(back.music, 20);
+        EXPECT_EQ(back.effects, 10);
+        EXPECT_EQ(back.windowed, 1);
+        EXPECT_EQ(back.scale, 3);
+        EXPECT_EQ(back.keys[4], "Space");
+    }
+}
+
+// What cannot be read at all, or is too large, is never written over.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    struct Case {
+        const char *name;
+        void (*make)(const std::string &path);
+    } cases[] = {
+        {"a folder", [](const std::string &p) { mkdir(p.c_str(), 0700); }},
+        {"too large", [](const std::string &p) { write_text(p, "[sound]\n" + std::string(longest_settings_file, ';')); }},
+        {"a link to /dev/zero", [](const std::string &p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+        {"a link to a file", [](const std::string &p) {
+             write_text(p + ".elsewhere", "[sound]\nmusic = 70\n");
+             ASSERT_EQ(symlink((p + ".elsewhere").c_str(), p.c_str()), 0);
+         }},
+        {"unreadable", [](const std::string &p) {
+             write_text(p, "[sound]\nmusic = 70\n");
+             chmod(p.c_str(), 0);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The owner reads any file as root: nothing to show there.
+        if (std::string(c.name) == "unreadable" && geteuid() == 0) continue;
+        std::string path = dir + "/settings" + std::to_string(n++) + ".ini";
+        c.make(path);
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const std::string text = read_text(path + ".elsewhere");
+        Settings s;
+        testing::internal::CaptureStderr();
+        read_settings(path, &s);
+        EXPECT_FALSE(update_settings(path, [](Settings *s) { s->music = 20; }));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(read_text(path + ".elsewhere"), text);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad-1"));
+    }
+}
+
+// Two games saving at once each read the file again under the lock: both
+// changes survive.
+TEST_F(SettingsTest, TwoGamesSavingAtOnceKeepBothChanges) {
+    std::string path = dir + "/settings.ini";
+    write_text(path, "; mine\n[sound]\nmusic = 70\neffects = 70\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; i++) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(3);   // the barrier: both start when it closes
+            int ok = 1;
+            for (int k = 1; k <= 30; k++) ok &= update_settings(path, [i, k](Settings *s) { (i ? s->effects : s->music) = k; });
+            _exit(ok ? 0 : 2);
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(read_text(path), "; mine\n[sound]\nmusic = 30\neffects = 30\n");
 }
 
 }  // namespace
