@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 const char *const settings_action_names[settings_action_count] = {
@@ -150,6 +152,12 @@ std::vector<std::string> lines_of(const std::string &text) {
     return lines;
 }
 
+// "name = value"; a value that starts with ';' follows the '=' at once,
+// or it would read back as a comment.
+std::string entry_line(const std::string &name, const std::string &value) {
+    return name + (!value.empty() && value[0] == ';' ? " =" : " = ") + value;
+}
+
 // Kept lines in the order the file is written: those before any section,
 // then ours, then the others in the order first met; within a section as read.
 void order_as_written(std::vector<SettingsEntry> *kept) {
@@ -167,8 +175,8 @@ std::string frame_cap_text(int cap) {
     return std::to_string(cap);
 }
 
-// Every value `s` holds, as the file writes it: the game's keys, then the kept ones.
-std::vector<SettingsEntry> entries_of(const Settings &s) {
+// The game's own values in `s`, as the file writes them.
+std::vector<SettingsEntry> game_entries_of(const Settings &s) {
     std::vector<SettingsEntry> out = {
         {"display", "mode", s.windowed ? "window" : "fullscreen"},
         {"display", "scale", std::to_string(s.scale)},
@@ -179,7 +187,6 @@ std::vector<SettingsEntry> entries_of(const Settings &s) {
     };
     for (int i = 0; i < settings_action_count; i++)
         if (!s.keys[i].empty()) out.push_back({"keys", settings_action_names[i], s.keys[i]});
-    out.insert(out.end(), s.kept.begin(), s.kept.end());
     return out;
 }
 
@@ -265,7 +272,7 @@ int read_settings(const std::string &path, Settings *out) {
 
 static void put_kept(std::ostringstream &o, const Settings &s, const std::string &section) {
     for (const SettingsEntry &e : s.kept)
-        if (e.section == section) o << e.name << " = " << e.value << "\n";
+        if (e.section == section) o << entry_line(e.name, e.value) << "\n";
 }
 
 static int has_kept(const Settings &s, const std::string &section) {
@@ -288,7 +295,7 @@ std::string settings_text(const Settings &s) {
     put_kept(o, s, "sound");
     o << "\n[keys]\n";
     for (int i = 0; i < settings_action_count; i++)
-        if (!s.keys[i].empty()) o << settings_action_names[i] << " = " << s.keys[i] << "\n";
+        if (!s.keys[i].empty()) o << entry_line(settings_action_names[i], s.keys[i]) << "\n";
     put_kept(o, s, "keys");
     // The kept sections, ours first, then the others in the order first met.
     std::vector<std::string> sections = {"game", "pad"};
@@ -310,13 +317,24 @@ std::string updated_settings_text(const std::string &original, const Settings &s
     Settings old;
     std::string problem;
     parse_settings(original, &old, &problem);
-    // What `s` holds otherwise than the file: the last value read of a key wins.
+    // What `s` holds otherwise than the file. Of the game's keys the last
+    // value read wins, so a changed one rewrites every line of its name.
     std::map<std::pair<std::string, std::string>, std::string> have;
-    for (const SettingsEntry &e : entries_of(old)) have[{e.section, e.name}] = e.value;
+    for (const SettingsEntry &e : game_entries_of(old)) have[{e.section, e.name}] = e.value;
     std::vector<SettingsEntry> changed;
-    for (const SettingsEntry &e : entries_of(s)) {
+    for (const SettingsEntry &e : game_entries_of(s)) {
         auto h = have.find({e.section, e.name});
         if (h == have.end() || h->second != e.value) changed.push_back(e);
+    }
+    // Lines the game does not read may repeat a name with other values: each
+    // is its own line, never rewritten; one the file lacks is only added.
+    const size_t rewritable = changed.size();
+    std::multiset<std::tuple<std::string, std::string, std::string>> kept_in_file;
+    for (const SettingsEntry &e : old.kept) kept_in_file.insert({e.section, e.name, e.value});
+    for (const SettingsEntry &e : s.kept) {
+        auto k = kept_in_file.find({e.section, e.name, e.value});
+        if (k == kept_in_file.end()) changed.push_back(e);
+        else kept_in_file.erase(k);
     }
     std::vector<bool> done(changed.size());
     std::string out, blanks, section;
@@ -325,7 +343,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
     auto add_missing = [&](const std::string &sec) {
         for (size_t i = 0; i < changed.size(); i++)
             if (!done[i] && changed[i].section == sec) {
-                out += changed[i].name + " = " + changed[i].value + "\n";
+                out += entry_line(changed[i].name, changed[i].value) + "\n";
                 done[i] = true;
             }
         out += blanks;
@@ -346,9 +364,9 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         blanks.clear();
         std::string line = raw;
         if (l.kind == Line::entry)
-            for (size_t i = 0; i < changed.size(); i++)
+            for (size_t i = 0; i < rewritable; i++)
                 if (changed[i].section == section && changed[i].name == l.name) {
-                    line = l.name + " = " + changed[i].value;
+                    line = entry_line(l.name, changed[i].value);
                     done[i] = true;
                 }
         out += line + "\n";
@@ -360,7 +378,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         out += (out.empty() ? "[" : "\n[") + changed[i].section + "]\n";
         for (size_t j = i; j < changed.size(); j++)
             if (!done[j] && changed[j].section == changed[i].section) {
-                out += changed[j].name + " = " + changed[j].value + "\n";
+                out += entry_line(changed[j].name, changed[j].value) + "\n";
                 done[j] = true;
             }
     }

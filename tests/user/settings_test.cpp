@@ -164,6 +164,39 @@ TEST_F(SettingsTest, UnknownLinesSurviveAChangeAndRewrite) {
     EXPECT_NE(text.find("[future]\nthing = 1\nthing2 = two\n"), std::string::npos) << text;
 }
 
+// A name written twice: of the game's keys the last line read counts and a
+// change rewrites every line of it; lines the game does not read stay as
+// they are, each with its own value.
+TEST_F(SettingsTest, ANameWrittenTwiceReadsBackAfterAChange) {
+    const std::string original = "fire = Left\nup = Up\nfire = Right\n[sound]\nmusic = 10\n"
+                                 "effects = 5\nmusic = 30\n[keys]\nfire = A\nfire = B\n";
+    Settings s;
+    std::string problem;
+    ASSERT_TRUE(parse_settings(original, &s, &problem)) << problem;
+    EXPECT_EQ(s.music, 30);
+    EXPECT_EQ(s.keys[4], "B");
+    s.effects = 60;
+    std::string updated = updated_settings_text(original, s);
+    EXPECT_EQ(updated, "fire = Left\nup = Up\nfire = Right\n[sound]\nmusic = 10\n"
+                       "effects = 60\nmusic = 30\n[keys]\nfire = A\nfire = B\n");
+    s.music = 37;
+    s.keys[4] = "C";
+    updated = updated_settings_text(original, s);
+    EXPECT_EQ(updated, "fire = Left\nup = Up\nfire = Right\n[sound]\nmusic = 37\n"
+                       "effects = 60\nmusic = 37\n[keys]\nfire = C\nfire = C\n");
+    Settings back;
+    parse_settings(updated, &back, &problem);
+    EXPECT_EQ(fields(back), fields(s));
+    // A value may start with ';' where no space comes before it.
+    ASSERT_TRUE(parse_settings("[future]\nnote =;1\n[keys]\nfire=;\n", &s, &problem)) << problem;
+    EXPECT_EQ(s.keys[4], ";");
+    ASSERT_TRUE(parse_settings(settings_text(s), &back, &problem)) << problem;
+    EXPECT_EQ(fields(back), fields(s));
+    s.keys[4] = ";;";
+    parse_settings(updated_settings_text("[keys]\nfire=;\n", s), &back, &problem);
+    EXPECT_EQ(back.keys[4], ";;");
+}
+
 TEST_F(SettingsTest, MissingDamagedAndUnreadableFilesGiveTheDefaults) {
     struct Case {
         const char *name;
