@@ -18,8 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
-#include <tuple>
 #include <sstream>
 
 const char *const settings_action_names[settings_action_count] = {
@@ -326,16 +324,19 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         auto h = have.find({e.section, e.name});
         if (h == have.end() || h->second != e.value) changed.push_back(e);
     }
-    // Lines the game does not read may repeat a name with other values: each
-    // is its own line, never rewritten; one the file lacks is only added.
+    // Lines the game does not read may repeat a name with other values: the
+    // n-th line of a name takes the n-th value `s` keeps of it, and values
+    // beyond the file's lines are added.
     const size_t rewritable = changed.size();
-    std::multiset<std::tuple<std::string, std::string, std::string>> kept_in_file;
-    for (const SettingsEntry &e : old.kept) kept_in_file.insert({e.section, e.name, e.value});
-    for (const SettingsEntry &e : s.kept) {
-        auto k = kept_in_file.find({e.section, e.name, e.value});
-        if (k == kept_in_file.end()) changed.push_back(e);
-        else kept_in_file.erase(k);
-    }
+    typedef std::pair<std::string, std::string> Key;
+    std::map<Key, std::vector<std::string>> kept_values;
+    std::map<Key, size_t> in_file, seen;
+    for (const SettingsEntry &e : s.kept) kept_values[{e.section, e.name}].push_back(e.value);
+    for (const SettingsEntry &e : old.kept) in_file[{e.section, e.name}]++;
+    for (const auto &k : kept_values)
+        for (size_t i = in_file[k.first]; i < k.second.size(); i++)
+            changed.push_back({k.first.first, k.first.second, k.second[i]});
+    Settings scratch;
     std::vector<bool> done(changed.size());
     std::string out, blanks, section;
     // Keys missing from a section go after its last line, before the blank
@@ -363,12 +364,17 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         out += blanks;
         blanks.clear();
         std::string line = raw;
-        if (l.kind == Line::entry)
+        if (l.kind == Line::entry && take(&scratch, section, l.name, l.value.c_str()) < 0) {
+            const std::vector<std::string> &values = kept_values[{section, l.name}];
+            size_t n = seen[{section, l.name}]++;
+            if (n < values.size() && values[n] != l.value) line = entry_line(l.name, values[n]);
+        } else if (l.kind == Line::entry) {
             for (size_t i = 0; i < rewritable; i++)
                 if (changed[i].section == section && changed[i].name == l.name) {
                     line = entry_line(l.name, changed[i].value);
                     done[i] = true;
                 }
+        }
         out += line + "\n";
     }
     add_missing(section);

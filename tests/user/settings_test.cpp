@@ -187,6 +187,16 @@ TEST_F(SettingsTest, ANameWrittenTwiceReadsBackAfterAChange) {
     Settings back;
     parse_settings(updated, &back, &problem);
     EXPECT_EQ(fields(back), fields(s));
+    // A value the game changes among them (the difficulty is one) is
+    // changed in its own line; one more is added to its section.
+    for (SettingsEntry &e : s.kept)
+        if (e.name == "fire" && e.value == "Right") e.value = "Down";
+    s.kept.push_back({"", "fire", "Up"});
+    updated = updated_settings_text(original, s);
+    EXPECT_EQ(updated, "fire = Left\nup = Up\nfire = Down\nfire = Up\n[sound]\nmusic = 37\n"
+                       "effects = 60\nmusic = 37\n[keys]\nfire = C\nfire = C\n");
+    parse_settings(updated, &back, &problem);
+    EXPECT_EQ(fields(back), fields(s));
     // A value may start with ';' where no space comes before it.
     ASSERT_TRUE(parse_settings("[future]\nnote =;1\n[keys]\nfire=;\n", &s, &problem)) << problem;
     EXPECT_EQ(s.keys[4], ";");
