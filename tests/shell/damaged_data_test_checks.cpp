@@ -35,14 +35,14 @@ const char *check_font_sheet(const uint8_t *data, size_t size) {
     open_display(640, 480);   // a 16-bit frame to draw into; kept once made
     if (size < 2) return nullptr;
     const int w = data[0] % 97, h = data[1] % 73;
-    Bitmap *sheet = create_bitmap(w, h);
+    Bitmap *sheet = create_bitmap(w, h);   // 16 bits a pixel, all 0 (black)
     if (!sheet) return "no sheet bitmap";
-    size_t at = 2;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int v = at < size ? data[at++] : 0;
-            putpixel(sheet, x, y, makecol(v, v, v));
-        }
+    // The pixels the bytes give, written straight into the rows with each
+    // grey made once: the fuzzer does this for every input.
+    uint16_t grey[256];
+    for (int v = 0; v < 256; v++) grey[v] = uint16_t(makecol(v, v, v));
+    for (size_t i = 0; i < size_t(w) * h && 2 + i < size; i++)
+        reinterpret_cast<uint16_t *>(sheet->line[i / w])[i % w] = grey[data[2 + i]];
     Font *f = build_font(sheet);
     const char *problem = nullptr;
     int tallest = 0;
