@@ -29,6 +29,11 @@ struct Picture {
 
 // Decodes `size` bytes at `data` into `out`. Returns null on success, or a
 // short reason why the file was refused (nothing in `out` is then usable).
+// Refused before anything is allocated: a bit count other than 1, 4, 8, 16,
+// 24 or 32, a palette or rows the file does not hold, and a run-length
+// stream shorter than two bytes for every 255 pixels (its longest run) or
+// that runs past the end. 16- and 32-bit pixels are not decoded: every
+// pixel is palette index 0, as is every pixel a run-length stream skips.
 const char *decode(const uint8_t *data, size_t size, Picture &out);
 
 // Reads a whole file into `bytes`; 0 if it cannot be opened or read.

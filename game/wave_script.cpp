@@ -47,8 +47,8 @@ void free_wave_script() {
 }
 
 int decode_wave_script(const unsigned char *data, long size) {
-    delete[] wave_table;
-    wave_table = new WaveEntry[max_wave_entries];
+    // The table has one size: made once, filled again by every decode.
+    if (!wave_table) wave_table = new WaveEntry[max_wave_entries];
     free_wave_texts();
 
     WaveCursor cursor{data, size < 0 ? 0 : size, 0};

@@ -201,6 +201,10 @@ TEST(GlBmpReader, RefusesWhatItCannotRead) {
         {"width past the limit", 18, 16385, 4},
         {"pixel count past the limit", 18, 16384, 4},   // with height 4096 below
         {"width that overflows a row size", 18, 0x7FFFFFFF, 4},
+        {"0 bits per pixel", 28, 0, 2},
+        {"2 bits per pixel", 28, 2, 2},
+        {"15 bits per pixel", 28, 15, 2},
+        {"a palette of a million entries", 10, 54 + 4 * 1000000, 4},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> file = bmp_corpus::encode(good);
@@ -269,5 +273,63 @@ TEST(GlBmpReader, SixteenAndThirtyTwoBitFilesComeOutBlack) {
         bmp::Picture p;
         ASSERT_EQ(bmp::decode(file.data(), file.size(), p), nullptr);
         EXPECT_EQ(p.rgb, std::vector<uint8_t>(12, 0));
+    }
+}
+
+// A header can claim any size: what the file cannot hold is refused before
+// the picture is allocated. Each case is decoded at the edge: the file as
+// made, then one byte or one pixel past what it holds.
+TEST(GlBmpReader, DeclaredSizesMustFitTheFile) {
+    // 16 and 32 bits: their rows must be there, though they are not decoded.
+    for (int bits : {16, 32}) {
+        Spec s = plain("deep", 0, 24, 3, 2);
+        s.bits = bits;
+        s.palette = 0;
+        std::vector<uint8_t> file = bmp_corpus::encode(s);
+        bmp::Picture p;
+        EXPECT_EQ(bmp::decode(file.data(), file.size(), p), nullptr) << bits << " bits";
+        file.pop_back();
+        EXPECT_NE(bmp::decode(file.data(), file.size(), p), nullptr) << bits << " bits, a byte short";
+    }
+    // A run-length stream gives at most 255 pixels for each two of its
+    // bytes: an end of picture alone may stand for 255 pixels, not 256.
+    struct Case {
+        int w, h;
+        bool taken;
+    } cases[] = {{15, 17, true}, {16, 16, false}, {255, 1, true}, {256, 1, false}};
+    for (const Case &c : cases) {
+        for (int compression : {1, 2}) {
+            std::vector<uint8_t> file = bmp_corpus::encode(rle("blank", compression, c.w, c.h, {0, 1}));
+            bmp::Picture p;
+            const char *error = bmp::decode(file.data(), file.size(), p);
+            EXPECT_EQ(error == nullptr, c.taken) << c.w << "x" << c.h << " RLE" << (compression == 1 ? 8 : 4);
+            if (!error) {
+                EXPECT_EQ(p.index, std::vector<uint8_t>(size_t(c.w) * c.h, 0));
+            }
+        }
+    }
+}
+
+// Entries past the 256 an index can reach are skipped, and the pixels read
+// after them; every pixel left unset takes entry 0's colour.
+TEST(GlBmpReader, LongPalettesAndUnsetPixels) {
+    Spec s = plain("300 entries", 0, 8, 5, 2);
+    s.palette = 300;
+    std::vector<uint8_t> file = bmp_corpus::encode(s);
+    bmp::Picture p;
+    ASSERT_EQ(bmp::decode(file.data(), file.size(), p), nullptr);
+    EXPECT_EQ(p.palette_size, 256);
+    for (size_t i = 0; i < s.pixels.size(); i++) EXPECT_EQ(p.index[i], s.pixels[i]) << "pixel " << i;
+
+    // A run of two, then the end: the other pixels are index 0.
+    file = bmp_corpus::encode(rle("unset", 1, 3, 2, {2, 9, 0, 1}));
+    ASSERT_EQ(bmp::decode(file.data(), file.size(), p), nullptr);
+    EXPECT_EQ(p.index, std::vector<uint8_t>({0, 0, 0, 9, 9, 0}));
+    uint8_t zero[3], nine[3];
+    bmp_corpus::palette_entry(0, &zero[2], &zero[1], &zero[0]);
+    bmp_corpus::palette_entry(9, &nine[2], &nine[1], &nine[0]);
+    for (size_t i = 0; i < 6; i++) {
+        const uint8_t *want = p.index[i] == 9 ? nine : zero;
+        EXPECT_EQ(0, memcmp(&p.rgb[i * 3], want, 3)) << "pixel " << i;
     }
 }

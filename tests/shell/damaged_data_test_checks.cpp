@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 const char *check_wave_script(const uint8_t *data, size_t size) {
@@ -35,14 +36,14 @@ const char *check_font_sheet(const uint8_t *data, size_t size) {
     open_display(640, 480);   // a 16-bit frame to draw into; kept once made
     if (size < 2) return nullptr;
     const int w = data[0] % 97, h = data[1] % 73;
-    Bitmap *sheet = create_bitmap(w, h);
+    Bitmap *sheet = create_bitmap(w, h);   // 16 bits a pixel, all 0 (black)
     if (!sheet) return "no sheet bitmap";
-    size_t at = 2;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int v = at < size ? data[at++] : 0;
-            putpixel(sheet, x, y, makecol(v, v, v));
-        }
+    // The pixels the bytes give, written straight into the rows with each
+    // grey made once: the fuzzer does this for every input.
+    uint16_t grey[256];
+    for (int v = 0; v < 256; v++) grey[v] = uint16_t(makecol(v, v, v));
+    for (size_t i = 0; i < size_t(w) * h && 2 + i < size; i++)
+        reinterpret_cast<uint16_t *>(sheet->line[i / w])[i % w] = grey[data[2 + i]];
     Font *f = build_font(sheet);
     const char *problem = nullptr;
     int tallest = 0;
@@ -70,15 +71,17 @@ const char *check_font_sheet(const uint8_t *data, size_t size) {
 }
 
 const char *check_bmp(const uint8_t *data, size_t size) {
-    static const std::string path = "/tmp/damaged_bmp_" + std::to_string(getpid()) + ".bmp";
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return "cannot write the scratch file";
-    size_t written = size > 0 ? fwrite(data, 1, size, f) : 0;
-    fclose(f);
-    if (written != size) return "cannot write the scratch file";
+    // A file in memory, read by its /proc name: nothing on disk is made and
+    // removed for every input the fuzzer tries.
+    const int fd = memfd_create("damaged_bmp", 0);
+    if (fd < 0) return "cannot make the scratch file";
+    if (size > 0 && write(fd, data, size) != ssize_t(size)) {
+        close(fd);
+        return "cannot write the scratch file";
+    }
     char palette[256 * 4];
-    Bitmap *b = load_bmp(path.c_str(), palette);
-    unlink(path.c_str());
+    Bitmap *b = load_bmp(("/proc/self/fd/" + std::to_string(fd)).c_str(), palette);
+    close(fd);
     if (!b) return nullptr;
     const char *problem = nullptr;
     if (b->w <= 0 || b->h <= 0 || !b->line) problem = "a bitmap without pixels";

@@ -16,7 +16,7 @@ const char *check_wave_script(const uint8_t *data, size_t size);
 // inside the sheet and the line height be the tallest glyph's.
 const char *check_font_sheet(const uint8_t *data, size_t size);
 
-// BMP loading: the bytes go through a scratch file to the headless load_bmp,
+// BMP loading: the bytes go through a file in memory to the headless load_bmp,
 // which decodes them with the BMP reader; a picture it gives has pixels.
 const char *check_bmp(const uint8_t *data, size_t size);
 
