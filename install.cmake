@@ -9,7 +9,7 @@
 #
 # With SHOOTER_DATA_DIR (a Debian package: /usr/share/games/shooter, prefix
 # /usr), the layout of the system's games, no launchers:
-#   PREFIX/games/shooter               the program, reading SHOOTER_DATA_DIR
+#   PREFIX/games/shooter               the program of installed/, reading SHOOTER_DATA_DIR
 #   SHOOTER_DATA_DIR/                  the data, allegro.cfg and patches/
 #
 # Both: a desktop entry per program in share/applications, the icons at 64,
@@ -36,7 +36,7 @@ foreach(PROGRAM ${INSTALLED_PROGRAMS})
   install(FILES ${INSTALL_GEN_DIR}/${PROGRAM}.desktop DESTINATION share/applications)
   install(FILES ${PACKAGING_DIR}/${PROGRAM}.6 DESTINATION share/man/man6)
   if(SHOOTER_DATA_DIR)
-    install(TARGETS ${PROGRAM} RUNTIME DESTINATION games)
+    install(TARGETS installed_${PROGRAM} RUNTIME DESTINATION games)
   else()
     configure_file(${PACKAGING_DIR}/launcher.sh.in ${INSTALL_GEN_DIR}/${PROGRAM} @ONLY)
     install(TARGETS ${PROGRAM} RUNTIME DESTINATION lib/shooter)

@@ -9,9 +9,9 @@
 
 // The command line comes first: --help, --version and a command line in
 // error end the program before settings.ini is read or anything opens.
-// An installed build names its data folder at configure time
-// (SHOOTER_DATA_DIR); a build tree leaves it empty and reads the working
-// directory. `-data DIR` overrides either.
+// An installed program has its data folder compiled in (SHOOTER_DATA_DIR);
+// the build folder's programs have it empty and read the working directory.
+// `-data DIR` overrides either.
 int main(int argc, char **argv) {
     CommandLine options;
     std::string error = parse_command_line(argc, argv, &options);

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds the Debian packages from this checkout and proves them: lintian
-# finds no error or warning, a second build gives the same bytes, the
+# Builds the Debian packages from this checkout and proves them: the build
+# passes its tests as an archive builder runs them, lintian finds no error or
+# warning, a second build (without the tests) gives the same bytes, the
 # desktop entries and the AppStream file validate, the packages install with
 # apt, both installed programs play into level 1 as an ordinary user started
 # from that user's home (a screenshot, then X), nothing is written outside the
@@ -10,8 +11,11 @@
 # PACKAGE_TEST_SKIP: folders that other work on the same machine writes to
 # meanwhile (say, other checkouts being built), left out of the check for
 # files written outside the player's folders.
-# Run by tools/test_all.sh after ctest; the packages are built without their
-# tests (DEB_BUILD_OPTIONS=nocheck), which ctest has just run on the same code.
+# Run by tools/test_all.sh after ctest. The first build runs every test, on
+# that build's own data, on a machine where the packages are not installed
+# (any installed ones are purged first), so that no test can lean on an
+# installed data folder; the second, for the byte comparison, is built with
+# DEB_BUILD_OPTIONS=nocheck, which is quicker and must give the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/e2e/x_session.sh"
@@ -30,10 +34,21 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
+packages=(shooter shooter-gl shooter-data)
+present=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && present+=("$p")
+done
+if [ ${#present[@]} -gt 0 ]; then
+    echo "purging the installed ${present[*]}: the tests of the build must not find them"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y "${present[@]}"
+fi
+[ ! -e /usr/share/games/shooter ] ||
+    fail "/usr/share/games/shooter exists without the packages: remove it, the tests must not read it"
+
 work=${1:-$(mktemp -d /tmp/shooter-package-XXXXXX)}
 mkdir -p "$work"
 user=shooter-player
-packages=(shooter shooter-gl shooter-data)
 cleanup() {
     if [ -n "${pid:-}" ]; then kill -9 "$pid" 2>/dev/null || true; fi
     if id "$user" > /dev/null 2>&1; then $sudo userdel -r "$user" 2>/dev/null || true; fi
@@ -54,19 +69,20 @@ copy_source() {   # destination
             tar -xf - -C "$1"
     fi
 }
-build_packages() {   # output folder
+build_packages() {   # output folder, DEB_BUILD_OPTIONS
+    local log=$work/$(basename "$1")-build.log
     copy_source "$work/src/shooter"
     rm -f "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo
-    (cd "$work/src/shooter" &&
-        DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) ||
-        { tail -40 "$work/build.log" >&2; fail "dpkg-buildpackage failed (log: $work/build.log)"; }
+    (cd "$work/src/shooter" && DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc -b > "$log" 2>&1) ||
+        { tail -60 "$log" >&2; fail "dpkg-buildpackage failed (log: $log)"; }
     mkdir -p "$1"
     mv "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo "$1/"
 }
 
 start=$(date +%s)
-build_packages "$work/first"
-echo "first package build: $(($(date +%s) - start)) s"
+build_packages "$work/first" "parallel=2"
+echo "first package build, with its tests: $(($(date +%s) - start)) s"
+grep -qE '^[0-9]+% tests passed' "$work/first-build.log" || fail "the first build ran no tests"
 ls "$work/first"
 
 # lintian: any error or warning fails (overrides, if ever needed, say why).
@@ -77,10 +93,11 @@ cat "$work/lintian.txt"
     fail "lintian reports errors or warnings (status $status)"
 grep -q "No packages selected\|Skipping" "$work/lintian.txt" && fail "lintian checked nothing"
 
-# Reproducible: the same checkout built again gives the same bytes.
+# Reproducible: the same checkout built again gives the same bytes, with or
+# without the tests.
 start=$(date +%s)
-build_packages "$work/second"
-echo "second package build: $(($(date +%s) - start)) s"
+build_packages "$work/second" "nocheck parallel=2"
+echo "second package build, without tests: $(($(date +%s) - start)) s"
 (cd "$work/first" && sha256sum *.deb) > "$work/first.sums"
 (cd "$work/second" && sha256sum -c --quiet "$work/first.sums") ||
     fail "the second build differs from the first"

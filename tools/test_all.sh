@@ -36,8 +36,9 @@ ctest --test-dir build --output-on-failure -LE x11 || status=1
 ctest --test-dir build --output-on-failure -L x11 --repeat until-pass:2 || status=1
 [ "$status" -eq 0 ]
 
-# The Debian packages: built twice (same bytes), linted, installed, played
-# by an ordinary user, purged. It installs the packaging tools it needs.
+# The Debian packages: built with their tests and without (same bytes),
+# linted, installed, played by an ordinary user, purged. It installs the
+# packaging tools it needs.
 bash tools/package_test.sh
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
