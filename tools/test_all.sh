@@ -12,6 +12,7 @@ packages=(
   xdotool imagemagick x11-apps alsa-utils libasound2-plugins libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libgl-dev libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev
+  emscripten chromium python3-websocket fluidsynth vorbis-tools
 )
 
 missing=()
@@ -35,6 +36,12 @@ status=0
 ctest --test-dir build --output-on-failure -LE x11 || status=1
 ctest --test-dir build --output-on-failure -L x11 --repeat until-pass:2 || status=1
 [ "$status" -eq 0 ]
+
+# shooter-web: the browser build over build/data (emscripten cannot run our
+# data makers), its pieces under Node and the page in headless chromium.
+emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
+cmake --build build-web -j2
+ctest --test-dir build-web --output-on-failure -L web
 
 # The Debian packages: built twice (same bytes), linted, installed, played
 # by an ordinary user, purged. It installs the packaging tools it needs.
