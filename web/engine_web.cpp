@@ -83,7 +83,7 @@ void give_browser_its_turn() {
     if (display_settings.capped) {
         web_page::wait_for_refresh(display_settings.frame_rate);
         last_yield = emscripten_get_now();
-    } else if (now - last_yield > 250) {
+    } else if (now - last_yield > 1000) {
         emscripten_sleep(0);
         last_yield = emscripten_get_now();
     }

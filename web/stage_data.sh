@@ -14,8 +14,10 @@ for mid in "$out"/*.mid; do
     ogg=${mid%.mid}.ogg
     [ "$ogg" -nt "$mid" ] && continue
     wav=$(mktemp --suffix=.wav)
-    # Gain 0.6: the GM set's loudest tunes stay below clipping.
-    fluidsynth -ni -q -g 0.6 -r 44100 -F "$wav" "$soundfont" "$mid" >/dev/null
-    oggenc -Q -q 2 -o "$ogg" "$wav"
+    # Gain 0.6: the GM set's loudest tunes stay below clipping. 32 kHz and
+    # Vorbis quality 0 keep the page's download small; the SoundFont is the
+    # limit of what is heard.
+    fluidsynth -ni -q -g 0.6 -r 32000 -F "$wav" "$soundfont" "$mid" >/dev/null
+    oggenc -Q -q 0 -o "$ogg" "$wav"
     rm -f "$wav"
 done
