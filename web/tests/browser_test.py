@@ -68,6 +68,50 @@ def title_case(browser, server, data_dir, work):
     check(abs(x - (aw - w) / 2) <= 1 and abs(y - (ah - h) / 2) <= 1, "the canvas is centred")
 
 
+# A checksum of the canvas, to tell one picture from another.
+CANVAS_SUM = """(() => { const d = Module.frameContext.getImageData(0, 0, 640, 480).data;
+    let h = 0; for (let i = 0; i < d.length; i += 5) h = (h * 31 + d[i]) | 0; return h; })()"""
+
+
+def full_screen_case(browser, server):
+    """Alt+Enter and the page's button switch full screen on and off."""
+    open_page(browser, server)
+    browser.pump(1.5)
+    title = browser.evaluate(CANVAS_SUM)
+    for want in (True, False):
+        browser.key("AltEnter", True)
+        browser.key("AltEnter", False)
+        browser.pump(0.8)
+        check(browser.evaluate("!!document.fullscreenElement") == want,
+              "Alt+Enter turns full screen %s" % ("on" if want else "off"))
+    # The page's Enter never reaches the game with Alt: still the title.
+    browser.pump(1)
+    check(browser.evaluate(CANVAS_SUM) == title, "Alt+Enter leaves the game alone")
+
+
+def pad_case(browser, server):
+    """A pad in the standard layout, through the Gamepad API (a stand-in
+    for navigator.getGamepads): A leaves the title for the chooser, B goes back."""
+    browser.send("Page.addScriptToEvaluateOnNewDocument",
+                 source="window.fakePad = null; navigator.getGamepads = () => [window.fakePad];")
+    open_page(browser, server)
+    browser.pump(1.5)
+
+    def press(button):
+        for pressed in (True, False):
+            browser.evaluate("""window.fakePad = {connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                buttons: Array.from({length: 17}, (_, i) => ({pressed: %s && i === %d, value: 0}))}"""
+                             % ("true" if pressed else "false", button))
+            browser.pump(0.3)
+        browser.pump(1.5)
+        return browser.evaluate(CANVAS_SUM)
+    title = browser.evaluate(CANVAS_SUM)
+    chooser = press(0)
+    check(chooser != title, "A on the pad leaves the title")
+    check(press(1) != chooser, "B on the pad goes back")
+    browser.evaluate("window.fakePad = null")
+
+
 def game_case(browser, server):
     open_page(browser, server)
     browser.pump(1)
@@ -177,6 +221,8 @@ def main():
             figures(browser, server, build_dir)
         else:
             title_case(browser, server, data_dir, work)
+            full_screen_case(browser, server)
+            pad_case(browser, server)
             game_case(browser, server)
             options_case(browser, server)
             for name in REPLAYS:

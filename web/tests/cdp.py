@@ -160,12 +160,13 @@ class Browser:
             "Up": ("ArrowUp", "ArrowUp", 38, ""), "Down": ("ArrowDown", "ArrowDown", 40, ""),
             "Left": ("ArrowLeft", "ArrowLeft", 37, ""), "Right": ("ArrowRight", "ArrowRight", 39, ""),
             "Control": ("ControlLeft", "Control", 17, ""), "Space": ("Space", " ", 32, " "),
-            "X": ("KeyX", "x", 88, "x"), "S": ("KeyS", "s", 83, "s")}
+            "X": ("KeyX", "x", 88, "x"), "S": ("KeyS", "s", 83, "s"),
+            "AltEnter": ("Enter", "Enter", 13, "")}
 
     def key(self, name, down):
         code, key, vk, text = self.KEYS[name]
         params = {"type": "keyDown" if down else "keyUp", "code": code, "key": key,
-                  "windowsVirtualKeyCode": vk}
+                  "windowsVirtualKeyCode": vk, "modifiers": 1 if name.startswith("Alt") else 0}
         if down and text:
             params["text"] = text
         self.send("Input.dispatchKeyEvent", **params)
