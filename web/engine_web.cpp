@@ -71,19 +71,28 @@ void look_at_pad() {
     track_pad(&pad_tracker, reading);
 }
 
+// The 16-bit frame into the canvas.
+void show_bitmap(Bitmap *frame) {
+    if (!frame || frame->depth != 16 || rgba.size() != size_t(frame->w) * size_t(frame->h)) return;
+    web_frame::to_rgba(frame, colours, rgba.data());
+    web_page::show_frame(rgba.data(), frame->w, frame->h);
+}
+
 void release_keys() {
     for (auto &k : key_state) k = 0;
 }
 
-// The browser shows a canvas only once the program gives it its turn: capped,
-// that is at the display's next refresh; uncapped (-nocap, -timedemo) a turn
-// now and then keeps the page alive without holding frames back.
-void give_browser_its_turn() {
-    const double now = emscripten_get_now();
+// The browser paints the canvas only when the program gives it its turn:
+// capped, each frame is shown and the turn lasts until the display's next
+// refresh; uncapped (-nocap, -timedemo) the program takes a turn once a
+// second, and only the frame shown then could ever be seen.
+void show_and_give_browser_its_turn(Bitmap *frame) {
     if (display_settings.capped) {
+        show_bitmap(frame);
         web_page::wait_for_refresh(display_settings.frame_rate);
         last_yield = emscripten_get_now();
-    } else if (now - last_yield > 1000) {
+    } else if (emscripten_get_now() - last_yield > 1000) {
+        show_bitmap(frame);
         emscripten_sleep(0);
         last_yield = emscripten_get_now();
     }
@@ -130,16 +139,10 @@ void open_display(int width, int height) {
 
 void clear_frame() { clear_bitmap(back_buffer); }
 
-void show_bitmap(Bitmap *frame) {
-    if (!frame || frame->depth != 16 || rgba.size() != size_t(frame->w) * size_t(frame->h)) return;
-    web_frame::to_rgba(frame, colours, rgba.data());
-    web_page::show_frame(rgba.data(), frame->w, frame->h);
-}
 
 void present_frame() {
     blit(back_buffer, screen, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
-    show_bitmap(screen);
-    give_browser_its_turn();
+    show_and_give_browser_its_turn(screen);
 }
 
 void pump_messages() {}

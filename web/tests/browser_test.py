@@ -185,8 +185,14 @@ def figures(browser, server, build_dir):
         browser.pump(0.3)
         open_page(browser, server)
         times.append(browser.evaluate("Module.firstFrameAt"))
+        print("figure: data loaded at %.0f ms, program started at %.0f ms, title at %.0f ms" % tuple(browser.evaluate(
+            "[performance.getEntriesByName(new URL('shooter-web.data', location).href)[0].responseEnd, Module.readyAt, Module.firstFrameAt]")))
     print("figure: navigation to title (first frame) ms: %s" % ", ".join("%.0f" % t for t in times))
     check(sorted(times)[1] <= 3000, "the title within 3 s of navigation (median of three)")
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "present_bench.js")) as f:
+        shown = browser.evaluate(f.read())
+    print("figure: a 640 x 480 frame into the canvas, ms: putImageData %.2f, WebGL texture %s"
+          % (shown["putImageData"], "%.2f" % shown["webgl"] if shown["webgl"] is not None else "none"))
     line = " ".join(replay_case(browser, server, "boss", timed=True))
     print("figure: boss " + line)
     median = re.search(r"median ([0-9.]+)", line)
