@@ -37,12 +37,6 @@ ctest --test-dir build --output-on-failure -LE x11 || status=1
 ctest --test-dir build --output-on-failure -L x11 --repeat until-pass:2 || status=1
 [ "$status" -eq 0 ]
 
-# shooter-web: the browser build over build/data (emscripten cannot run our
-# data makers), its pieces under Node and the page in headless chromium.
-emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
-cmake --build build-web -j2
-ctest --test-dir build-web --output-on-failure -L web
-
 # The Debian packages: built twice (same bytes), linted, installed, played
 # by an ordinary user, purged. It installs the packaging tools it needs.
 bash tools/package_test.sh
@@ -51,3 +45,9 @@ bash tools/package_test.sh
 # then every fuzz target for FUZZ_SECONDS (default 45) each.
 bash tools/sanitize_tests.sh
 bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
+
+# shooter-web: the browser build over build/data (emscripten cannot run our
+# data makers), its pieces under Node and the page in headless chromium.
+emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
+cmake --build build-web -j2
+ctest --test-dir build-web --output-on-failure -L web
