@@ -21,6 +21,7 @@ declare -A allowed=(
   [allegro]="render formats files"
   [gl]="render formats files"
   [headless]="render formats files"
+  [web]="render formats files headless"
 )
 # Test drivers of the headless binding play the real game.
 drivers_re='^headless/(autopilot|game_start)\.'
@@ -51,11 +52,11 @@ done
 while IFS= read -r hit; do
   [[ $hit == allegro/* ]] || breach "$hit: only allegro/ includes allegro.h"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<allegro' \
-           game shell effects core replay render formats files gl headless 2>/dev/null | grep -vE "$exempt_re" || true)
+           game shell effects core replay render formats files gl headless web 2>/dev/null | grep -vE "$exempt_re" || true)
 while IFS= read -r hit; do
   [[ $hit == gl/platform_sdl.cpp:* ]] || breach "$hit: only gl/platform_sdl.cpp includes SDL"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' \
-           game shell effects core replay render formats gl headless allegro 2>/dev/null |
+           game shell effects core replay render formats gl headless allegro web 2>/dev/null |
          grep -vE "$exempt_re" || true)
 
 # No circles among the game's own files: a file and its header are one node,

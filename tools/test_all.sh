@@ -12,6 +12,7 @@ packages=(
   xdotool imagemagick x11-apps alsa-utils libasound2-plugins libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libgl-dev libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev
+  emscripten chromium python3-websocket fluidsynth vorbis-tools
 )
 
 missing=()
@@ -45,3 +46,9 @@ bash tools/package_test.sh
 # then every fuzz target for FUZZ_SECONDS (default 45) each.
 bash tools/sanitize_tests.sh
 bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
+
+# shooter-web: the browser build over build/data (emscripten cannot run our
+# data makers), its pieces under Node and the page in headless chromium.
+emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
+cmake --build build-web -j2
+ctest --test-dir build-web --output-on-failure -L web
