@@ -74,7 +74,8 @@ build_packages() {   # output folder, DEB_BUILD_OPTIONS
     copy_source "$work/src/shooter"
     rm -f "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo
     (cd "$work/src/shooter" && DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc -b > "$log" 2>&1) ||
-        { tail -60 "$log" >&2; fail "dpkg-buildpackage failed (log: $log)"; }
+        { sed -n '/dh_auto_test/,$p' "$log" | tail -400 >&2; tail -60 "$log" >&2
+          fail "dpkg-buildpackage failed (log: $log)"; }
     mkdir -p "$1"
     mv "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo "$1/"
 }

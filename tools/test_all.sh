@@ -28,14 +28,13 @@ fi
 
 cmake -S . -B build
 cmake --build build -j2
-# Every test that needs no display must pass the first time. A test that
-# drives a real X server (label x11) is run once more when it fails: under
-# load Xvfb can drop a connection or miss a synthetic key, which says
-# nothing of the game; a real fault fails both runs.
-status=0
-ctest --test-dir build --output-on-failure -LE x11 || status=1
-ctest --test-dir build --output-on-failure -L x11 --repeat until-pass:2 || status=1
-[ "$status" -eq 0 ]
+
+# Every test runs once, inside the Debian package build that runs them as an
+# archive builder does (debian/rules: the tests that need no display must pass
+# the first time; a test driving a real X server, label x11, runs once more
+# when it fails, since a loaded Xvfb can drop a connection). Here, only what
+# that build cannot run: the install of this build's tree.
+ctest --test-dir build --output-on-failure -R '^install_tree$' --repeat until-pass:2
 
 # The Debian packages: built with their tests and without (same bytes),
 # linted, installed, played by an ordinary user, purged. It installs the
