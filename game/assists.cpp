@@ -1,6 +1,5 @@
 #include "game/assists.h"
 
-int soft_flashes = 0;
 assists current_assists;
 int game_assisted = 0;
 
@@ -15,7 +14,3 @@ void take_assists(const assists &a) {
     current_assists = a;
     if (any_assist(a)) game_assisted = 1;
 }
-
-int flash_strength(int strength) { return soft_flashes ? strength / 4 : strength; }
-
-void reset_comfort() { soft_flashes = 0; }

@@ -3,7 +3,7 @@
 #include "game/nuke.h"
 
 #include "core/world.h"
-#include "game/assists.h"
+#include "effects/comfort.h"
 
 namespace {
 

@@ -21,7 +21,6 @@ std::vector<PixelMeasure> measures_of_565() {
     for (int c = 0; c < 65536; c++) {
         double r = ((c >> 11) & 31) / 31.0, g = ((c >> 5) & 63) / 63.0, b = (c & 31) / 31.0;
         float R = linear(r), G = linear(g), B = linear(b);
-        // Saturated red: red is at least 80 % of the sum; otherwise no red value.
         bool saturated = r + g + b > 0 && r / (r + g + b) >= 0.8;
         out[c].luminance = 0.2126f * R + 0.7152f * G + 0.0722f * B;
         out[c].red = saturated ? std::max(0.0f, (R - G - B) * 320) : 0;
@@ -32,10 +31,8 @@ std::vector<PixelMeasure> measures_of_565() {
 const float general_step = 0.1f, general_dark = 0.8f;
 const float red_step = 20.0001f, no_dark_limit = 1e9f;
 
-// Follows one pixel's value; 1 when this frame's change completes a pair
-// begun less than a second before. Pairs do not overlap: six changes are
-// three flashes.
-int follow(PixelTrace &p, float v, float step, float dark, float t) {
+// Follows one pixel's value; the direction of this frame's change, or 0.
+int follow(ChangeTrace &p, float v, float step, float dark, float t) {
     int change = 0;
     if (p.dir == 0) {
         p.lo = std::min(p.lo, v);
@@ -50,55 +47,93 @@ int follow(PixelTrace &p, float v, float step, float dark, float t) {
         if (v - p.ref >= step && p.ref < dark) change = 1;
     }
     if (!change) return 0;
-    int flash = p.dir != 0 && !p.paired && t - p.last_change < 1.0f;
-    p.paired = int8_t(flash);
     p.dir = int8_t(change);
     p.ref = v;
     p.last_change = t;
-    return flash;
+    return change;
 }
 
-// The most pixels of `counts` at `at_least` or more inside any 10 degree
-// field, by a summed-area table.
-int most_in_a_field(const std::vector<uint8_t> &counts, int w, int h, int at_least) {
-    std::vector<int> sums(size_t(w + 1) * (h + 1), 0);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            sums[size_t(y + 1) * (w + 1) + x + 1] = (counts[size_t(y) * w + x] >= at_least) +
-                                                    sums[size_t(y) * (w + 1) + x + 1] +
-                                                    sums[size_t(y + 1) * (w + 1) + x] - sums[size_t(y) * (w + 1) + x];
-    const int fw = std::min(field_width, w), fh = std::min(field_height, h);
-    int most = 0;
-    for (int y = 0; y + fh <= h; y++)
-        for (int x = 0; x + fw <= w; x++) {
-            int n = sums[size_t(y + fh) * (w + 1) + x + fw] - sums[size_t(y) * (w + 1) + x + fw] -
-                    sums[size_t(y + fh) * (w + 1) + x] + sums[size_t(y) * (w + 1) + x];
-            most = std::max(most, n);
+// A field changing `dir` now: a flash when it completes a pair begun less
+// than a second before. Pairs do not overlap: six changes are three flashes.
+void field_change(ChangeTrace &f, int dir, float t) {
+    if (f.dir == dir) return;
+    int flash = f.dir != 0 && !f.paired && t - f.last_change < 1.0f;
+    f.paired = int8_t(flash);
+    f.dir = int8_t(dir);
+    f.last_change = t;
+    if (flash && f.flashes < 255) f.flashes++;
+}
+
+// Summed-area table of a cells_w x cells_h grid.
+void sum_cells(const std::vector<int> &cells, int cw, int ch, std::vector<int> *sums) {
+    sums->assign(size_t(cw + 1) * (ch + 1), 0);
+    for (int y = 0; y < ch; y++)
+        for (int x = 0; x < cw; x++)
+            (*sums)[size_t(y + 1) * (cw + 1) + x + 1] = cells[size_t(y) * cw + x] + (*sums)[size_t(y) * (cw + 1) + x + 1] +
+                                                        (*sums)[size_t(y + 1) * (cw + 1) + x] - (*sums)[size_t(y) * (cw + 1) + x];
+}
+
+int field_sum(const std::vector<int> &sums, int cw, int x, int y, int fw, int fh) {
+    return sums[size_t(y + fh) * (cw + 1) + x + fw] - sums[size_t(y) * (cw + 1) + x + fw] -
+           sums[size_t(y + fh) * (cw + 1) + x] + sums[size_t(y) * (cw + 1) + x];
+}
+
+// The fields of one measure after a frame: each changes with the pixels
+// that changed up, or down, within the concurrent time.
+void follow_fields(FlashMeter *m, const std::vector<int> &up, const std::vector<int> &down,
+                   std::vector<ChangeTrace> &fields, float t, int *most) {
+    static thread_local std::vector<int> up_sums, down_sums;
+    sum_cells(up, m->cells_w, m->cells_h, &up_sums);
+    sum_cells(down, m->cells_w, m->cells_h, &down_sums);
+    const int fw = std::min(field_cells_w, m->cells_w), fh = std::min(field_cells_h, m->cells_h);
+    const int across = m->cells_w - fw + 1;
+    for (int y = 0; y + fh <= m->cells_h; y++)
+        for (int x = 0; x < across; x++) {
+            int u = field_sum(up_sums, m->cells_w, x, y, fw, fh), d = field_sum(down_sums, m->cells_w, x, y, fw, fh);
+            *most = std::max(*most, std::max(u, d));
+            ChangeTrace &f = fields[size_t(y) * across + x];
+            if (u >= flash_area_pixels) field_change(f, 1, t);
+            if (d >= flash_area_pixels) field_change(f, -1, t);
         }
-    return most;
 }
 
-// The most flashes that a quarter of some field took part in.
-int flashes_over_area(const std::vector<uint8_t> &counts, int w, int h) {
-    int f = 0;
-    while (f < 255 && most_in_a_field(counts, w, h, f + 1) >= flash_area_pixels) f++;
-    return f;
+int most_flashes(std::vector<ChangeTrace> &fields) {
+    int most = 0;
+    for (ChangeTrace &f : fields) {
+        most = std::max(most, int(f.flashes));
+        f.flashes = 0;
+    }
+    return most;
 }
 
 void close_second(FlashMeter *m) {
     if (m->second < 0) return;
-    FlashSecond s;
-    s.general = flashes_over_area(m->general_flashes, m->w, m->h);
-    s.red = flashes_over_area(m->red_flashes, m->w, m->h);
-    std::vector<uint8_t> either(m->general_flashes.size());
-    for (size_t i = 0; i < either.size(); i++) either[i] = m->general_flashes[i] || m->red_flashes[i];
-    s.area = double(most_in_a_field(either, m->w, m->h, 1)) /
-             (std::min(field_width, m->w) * std::min(field_height, m->h));
-    if (m->second == m->kept_second) m->kept_flashes = m->general_flashes;
+    m->current.general = most_flashes(m->general_fields);
+    m->current.red = most_flashes(m->red_fields);
     if (m->seconds.size() <= size_t(m->second)) m->seconds.resize(m->second + 1);
-    m->seconds[m->second] = s;
-    std::fill(m->general_flashes.begin(), m->general_flashes.end(), 0);
-    std::fill(m->red_flashes.begin(), m->red_flashes.end(), 0);
+    m->seconds[m->second] = m->current;
+    m->current = FlashSecond();
+}
+
+void start(FlashMeter *m, const engine::Bitmap *frame, const std::vector<PixelMeasure> &measures) {
+    const size_t n = size_t(frame->w) * frame->h;
+    m->w = frame->w, m->h = frame->h;
+    m->cells_w = frame->w / flash_cell, m->cells_h = frame->h / flash_cell;
+    m->general.assign(n, ChangeTrace());
+    m->red.assign(n, ChangeTrace());
+    const size_t fields = size_t(m->cells_w - std::min(field_cells_w, m->cells_w) + 1) *
+                          (m->cells_h - std::min(field_cells_h, m->cells_h) + 1);
+    m->general_fields.assign(fields, ChangeTrace());
+    m->red_fields.assign(fields, ChangeTrace());
+    for (int y = 0; y < frame->h; y++) {
+        const uint16_t *row = reinterpret_cast<const uint16_t *>(frame->line[y]);
+        for (int x = 0; x < frame->w; x++) {
+            const PixelMeasure &pm = measures[row[x]];
+            ChangeTrace &g = m->general[size_t(y) * frame->w + x], &r = m->red[size_t(y) * frame->w + x];
+            g.lo = g.hi = pm.luminance;
+            r.lo = r.hi = pm.red;
+        }
+    }
 }
 
 }  // namespace
@@ -106,24 +141,9 @@ void close_second(FlashMeter *m) {
 void measure_frame(FlashMeter *m, const engine::Bitmap *frame, double seconds) {
     static const std::vector<PixelMeasure> measures = measures_of_565();
     if (!frame || frame->depth != 16) fatal_error("The flash meter reads 16-bit frames only");
-    const size_t n = size_t(frame->w) * frame->h;
     int second = std::max(m->second, int(std::floor(seconds)));
-    if (m->general.size() != n) {
-        // The first frame: every pixel starts where it is.
-        m->w = frame->w, m->h = frame->h;
-        m->general.assign(n, PixelTrace());
-        m->red.assign(n, PixelTrace());
-        m->general_flashes.assign(n, 0);
-        m->red_flashes.assign(n, 0);
-        for (int y = 0; y < frame->h; y++) {
-            const uint16_t *row = reinterpret_cast<const uint16_t *>(frame->line[y]);
-            for (int x = 0; x < frame->w; x++) {
-                const PixelMeasure &pm = measures[row[x]];
-                PixelTrace &g = m->general[size_t(y) * frame->w + x], &r = m->red[size_t(y) * frame->w + x];
-                g.lo = g.hi = pm.luminance;
-                r.lo = r.hi = pm.red;
-            }
-        }
+    if (m->general.size() != size_t(frame->w) * frame->h) {
+        start(m, frame, measures);   // every pixel starts where it is
         m->second = second;
         return;
     }
@@ -131,18 +151,28 @@ void measure_frame(FlashMeter *m, const engine::Bitmap *frame, double seconds) {
         close_second(m);
         m->second = second;
     }
+    if (m->kept_second == second && m->kept_changes.empty()) m->kept_changes.assign(m->general.size(), 0);
     const float t = float(seconds);
-    for (int y = 0; y < frame->h; y++) {
+    const size_t cells = size_t(m->cells_w) * m->cells_h;
+    std::vector<int> general_up(cells), general_down(cells), red_up(cells), red_down(cells);
+    for (int y = 0; y < m->cells_h * flash_cell; y++) {
         const uint16_t *row = reinterpret_cast<const uint16_t *>(frame->line[y]);
-        for (int x = 0; x < frame->w; x++) {
-            const size_t i = size_t(y) * frame->w + x;
+        for (int x = 0; x < m->cells_w * flash_cell; x++) {
+            const size_t i = size_t(y) * frame->w + x, cell = size_t(y / flash_cell) * m->cells_w + x / flash_cell;
             const PixelMeasure &pm = measures[row[x]];
-            if (follow(m->general[i], pm.luminance, general_step, general_dark, t) && m->general_flashes[i] < 255)
-                m->general_flashes[i]++;
-            if (follow(m->red[i], pm.red, red_step, no_dark_limit, t) && m->red_flashes[i] < 255)
-                m->red_flashes[i]++;
+            ChangeTrace &g = m->general[i], &r = m->red[i];
+            if (follow(g, pm.luminance, general_step, general_dark, t) && m->kept_second == second &&
+                m->kept_changes[i] < 255)
+                m->kept_changes[i]++;
+            follow(r, pm.red, red_step, no_dark_limit, t);
+            if (g.dir && t - g.last_change < concurrent_seconds) (g.dir > 0 ? general_up : general_down)[cell]++;
+            if (r.dir && t - r.last_change < concurrent_seconds) (r.dir > 0 ? red_up : red_down)[cell]++;
         }
     }
+    int most = 0;
+    follow_fields(m, general_up, general_down, m->general_fields, t, &most);
+    follow_fields(m, red_up, red_down, m->red_fields, t, &most);
+    m->current.area = std::max(m->current.area, double(most) / (field_cells_w * field_cells_h * flash_cell * flash_cell));
 }
 
 void finish_measure(FlashMeter *m) {

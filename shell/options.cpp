@@ -6,6 +6,7 @@
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "effects/comfort.h"
 #include "game/assists.h"
 #include "shell/panel.h"
 #include "shell/user_settings.h"

@@ -2,6 +2,7 @@
 #include "shell/user_settings.h"
 
 #include "core/controls.h"
+#include "effects/comfort.h"
 #include "files/printable.h"
 #include "render/engine.h"
 #include "user/settings.h"

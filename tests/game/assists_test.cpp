@@ -4,6 +4,7 @@
 #include "core/resources.h"
 #include "core/world.h"
 #include "game/asteroid.h"
+#include "effects/comfort.h"
 #include "game/assists.h"
 #include "game/item.h"
 #include "game/level.h"

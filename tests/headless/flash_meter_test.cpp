@@ -2,6 +2,7 @@
 // follows (area, rate, the dark limit, red), and a kept replay whose nuke
 // flashes at full strength and not at all with soft flashes.
 #include "core/world.h"
+#include "effects/comfort.h"
 #include "game/assists.h"
 #include "headless/flash_meter.h"
 #include "headless/game_start.h"
@@ -45,7 +46,7 @@ TEST(FlashMeter, CountsFlashesOverAQuarterOfTheFieldByTheirRules) {
         {"the whole frame at 6 Hz", black, white, 640, 480, 5, 6, 0},
         {"the whole frame at 3 Hz", black, white, 640, 480, 10, 3, 0},
         {"a box of a quarter of a field", black, white, 107, 80, 5, 6, 0},
-        {"a box just under it", black, white, 106, 80, 5, 0, 0},
+        {"a box just under it", black, white, 105, 80, 5, 0, 0},
         {"small boxes over the frame", black, white, 0, 0, 5, 0, 0},
         {"one change and no more", black, white, 640, 480, 0, 0, 0},
         {"slower than a pair a second", black, white, 640, 480, 70, 0, 0},

@@ -4,6 +4,7 @@
 // only after a change, and no pictures shown while nothing changes.
 #include "core/controls.h"
 #include "core/world.h"
+#include "effects/comfort.h"
 #include "game/assists.h"
 #include "shell/menu.h"
 #include "shell/new_game.h"

@@ -2,16 +2,17 @@
 // flashes, and counts the general and red flashes of the frames second by
 // second by the rules of WCAG 2.3.1 (headless/flash_meter.h). Prints a row
 // a replay and mode: seconds played, seconds with a flash, the worst second
-// and the largest share of the frame that flashed in a second; --seconds
+// and the largest share of a 10 degree field that changed at once; --seconds
 // also prints every second that holds a flash.
 //
 //   flash_report [--data DIR] [--soft | --both] [--seconds] [--look SECOND] REPLAY...
 //
 // --look N writes second N's first frame (flash_frame.bmp) and where its
-// general flashes were (flash_mask.pgm, brighter for more) into the working
-// directory.
+// pixels changed (flash_mask.pgm, brighter for more changes) into the
+// working directory.
 // Exit status 1 when a replay does not play back to its recorded end.
 #include "core/world.h"
+#include "effects/comfort.h"
 #include "game/assists.h"
 #include "headless/flash_meter.h"
 #include "headless/game_start.h"
@@ -49,12 +50,12 @@ void measure_presented() {
 
 void write_mask(const headless::FlashMeter &m) {
     FILE *f = fopen("flash_mask.pgm", "wb");
-    if (!f || m.kept_flashes.empty()) {
+    if (!f || m.kept_changes.empty()) {
         if (f) fclose(f);
         return;
     }
     fprintf(f, "P5\n%d %d\n255\n", m.w, m.h);
-    for (uint8_t c : m.kept_flashes) fputc(c ? std::min(255, 64 + 48 * c) : 0, f);
+    for (uint8_t c : m.kept_changes) fputc(c ? std::min(255, 64 + 48 * c) : 0, f);
     fclose(f);
 }
 
@@ -83,7 +84,7 @@ int measure_replay(const std::string &data, const std::string &path, int soft, i
         if (f.general + f.red > m.seconds[worst].general + m.seconds[worst].red) worst = int(s);
         if (f.area > area) area = f.area;
         if (per_second && (f.general || f.red))
-            printf("  %s %s second %zu: %d general, %d red, %.1f %% of the frame\n", file_name(path).c_str(),
+            printf("  %s %s second %zu: %d general, %d red, %.1f %% of a field\n", file_name(path).c_str(),
                    soft ? "soft" : "full", s, f.general, f.red, f.area * 100);
     }
     const headless::FlashSecond none;
@@ -116,7 +117,7 @@ int main(int argc, char **argv) {
         else replays.push_back(argv[i]);
     }
     if (replays.empty()) usage();
-    printf("| replay | flashes | seconds | flashing seconds | worst second | largest flashing area | playback |\n"
+    printf("| replay | flashes | seconds | flashing seconds | worst second | largest area changing at once | playback |\n"
            "|---|---|---|---|---|---|---|\n");
     fflush(stdout);
     int failed = 0;
