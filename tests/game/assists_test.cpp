@@ -79,8 +79,10 @@ TEST_F(AssistTest, SoftFlashesDrawTheNukeAtAQuarterOfItsStrength) {
     EXPECT_GE(red[0], 30);
     EXPECT_EQ(red[1], 63 >> 3);
     EXPECT_EQ(flash_strength(255), 63);
+    EXPECT_EQ(explosion_opacity(192), 48);
     soft_flashes = 0;
     EXPECT_EQ(flash_strength(255), 255);
+    EXPECT_EQ(explosion_opacity(192), 192);
 }
 
 TEST_F(AssistTest, AnyAssistMarksTheGameOnceOn) {

@@ -19,14 +19,17 @@
 
 namespace {
 
-// A 640 x 480 frame of `back` with a `w` x `h` box of `box` at its top
+// Frame `f` of 640 x 480: `back` with a `w` x `h` box of `box` at its top
 // left; a width of 0 paints nine 40 x 40 boxes 220 x 170 apart instead,
-// more than a quarter of a field together, never in one field.
-void paint(engine::Bitmap *b, int back, int box, int w, int h) {
+// more than a quarter of a field together, never in one field; a width
+// below 0 a 60 x 120 bar moving right 12 pixels a frame, as a shot does.
+void paint(engine::Bitmap *b, int back, int box, int w, int h, int f = 0) {
     for (int y = 0; y < b->h; y++) {
         uint16_t *row = reinterpret_cast<uint16_t *>(b->line[y]);
         for (int x = 0; x < b->w; x++) {
-            bool in = w ? x < w && y < h : x % 220 < 40 && y % 170 < 40;
+            bool in = w > 0    ? x < w && y < h
+                      : w == 0 ? x % 220 < 40 && y % 170 < 40
+                               : y < 120 && (x - f * 12 % 640 + 640) % 640 < 60;
             row[x] = uint16_t(in ? box : back);
         }
     }
@@ -48,6 +51,7 @@ TEST(FlashMeter, CountsFlashesOverAQuarterOfTheFieldByTheirRules) {
         {"a box of a quarter of a field", black, white, 107, 80, 5, 6, 0},
         {"a box just under it", black, white, 105, 80, 5, 0, 0},
         {"small boxes over the frame", black, white, 0, 0, 5, 0, 0},
+        {"a bright bar moving across", black, black, -1, 0, 5, 0, 0},
         {"one change and no more", black, white, 640, 480, 0, 0, 0},
         {"slower than a pair a second", black, white, 640, 480, 70, 0, 0},
         {"light grey and white: under 0.8 at its darker", engine::makecol(224, 224, 224), white, 640, 480, 5, 6, 0},
@@ -62,7 +66,7 @@ TEST(FlashMeter, CountsFlashesOverAQuarterOfTheFieldByTheirRules) {
         headless::FlashMeter m;
         for (int f = 0; f < 180; f++) {
             int lit = c.period ? (f / c.period) % 2 : f >= 60;
-            paint(frame, black, lit ? c.b : c.a, c.w, c.h);
+            paint(frame, black, c.w < 0 ? white : lit ? c.b : c.a, c.w, c.h, f);
             headless::measure_frame(&m, frame, f / 60.0);
         }
         headless::finish_measure(&m);
