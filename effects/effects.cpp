@@ -5,6 +5,7 @@
 
 #include "core/resources.h"
 #include "core/world.h"
+#include "effects/comfort.h"
 #include "effects/particles.h"
 #include "effects/sound_cues.h"
 
@@ -44,6 +45,15 @@ struct DebrisRow {
 
 double draw_value(double base, double spread) {
     return spread != 0 ? base + spread * frand() : base;
+}
+
+// The colour with soft flashes: a quarter as opaque.
+Colour gentle(Colour c) { return {c.r, c.g, c.b, explosion_opacity(c.a)}; }
+
+DebrisRow gentle(DebrisRow row) {
+    row.from = gentle(row.from);
+    row.to = gentle(row.to);
+    return row;
 }
 
 void debris_burst(double cx, double cy, const DebrisRow &row, int count, double vx_extra) {
@@ -87,22 +97,22 @@ void glow(double x, double y, double vx, double vy, Colour c, double size, Bitma
 void boss1_explosion(double x, double y) {
     play_sample(snd_explode, 255, pan_for(x), 800, 0);
     static const double lives[] = {1, 2, 3};
-    ring_implosion(x, y, 0.8, lives, 3, 32, 0.0375, {0, 192, 255, 0}, {0, 64, 255, 192});
-    debris_burst(x, y, boss1_debris, 50 + rand() % 15, 0);
+    ring_implosion(x, y, 0.8, lives, 3, 32, 0.0375, gentle(Colour{0, 192, 255, 0}), gentle(Colour{0, 64, 255, 192}));
+    debris_burst(x, y, gentle(boss1_debris), 50 + rand() % 15, 0);
 }
 
 void boss2_explosion(double x, double y) {
     play_sample(snd_explode, 255, pan_for(x), 800, 0);
     static const double lives[] = {1, 2, 3, 4};
-    ring_implosion(x, y, 0.6, lives, 4, 32, 0.03, {255, 0, 0, 0}, {255, 255, 0, 192});
-    debris_burst(x, y, boss2_debris, 50 + rand() % 15, 0);
+    ring_implosion(x, y, 0.6, lives, 4, 32, 0.03, gentle(Colour{255, 0, 0, 0}), gentle(Colour{255, 255, 0, 192}));
+    debris_burst(x, y, gentle(boss2_debris), 50 + rand() % 15, 0);
 }
 
 void player_explosion(double x, double y) {
     play_sample(snd_explode, 255, pan_for(x), 1000, 0);
     static const double lives[] = {1, 1.5, 2};
-    ring_implosion(x, y, 0.5, lives, 3, 64, 0.0225, {255, 255, 0, 0}, {255, 64, 64, 192});
-    debris_burst(x, y, player_debris, 75 + rand() % 25, 0);
+    ring_implosion(x, y, 0.5, lives, 3, 64, 0.0225, gentle(Colour{255, 255, 0, 0}), gentle(Colour{255, 64, 64, 192}));
+    debris_burst(x, y, gentle(player_debris), 75 + rand() % 25, 0);
 }
 
 void fire_burst(double x, double y, double vx, int count) {

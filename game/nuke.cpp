@@ -3,6 +3,7 @@
 #include "game/nuke.h"
 
 #include "core/world.h"
+#include "effects/comfort.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void nuke_type::update() {
         remove_object(this);
         return;
     }
-    int e = t < 0.1 ? int(t * 255 / 0.1) : int((1 - t) * 255 / 0.9);
+    int e = flash_strength(t < 0.1 ? int(t * 255 / 0.1) : int((1 - t) * 255 / 0.9));
     flash_screen(back_buffer, e, e / 2, 0);
     if (t >= 0.1 && !done) {
         blast(this);

@@ -8,6 +8,7 @@
 #include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
+#include "game/assists.h"
 #include "game/comet.h"
 #include "game/difficulty.h"
 #include "game/level.h"
@@ -100,6 +101,10 @@ static void draw_heads_up_display() {
     draw_text(back_buffer, font, screen_width - w, 0, 255, 255, 255, 255, "%s", health);
     draw_text(back_buffer, font, 0, screen_height - line_height, 255, 255, 255, 255, "fps: %d",
               int(memory.fps_current));
+    // While an assist is on, a quiet mark says so: its scores go to the Assisted table.
+    if (any_assist(current_assists))
+        draw_text_centred(back_buffer, font, screen_width / 2, 0, 120, 190, 255, 255, "%s",
+                          "assist");
 
     int overlay_key = command_held(CMD_OVERLAY);
     if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;
@@ -140,7 +145,10 @@ static void pause_if_asked() {
 static void measure_frame_rate() {
     FrameMemory &m = memory;
     if (now > m.fps_last_time + 0.5) {
-        m.fps_current = m.fps_frames / (now - m.fps_last_time);
+        // Frames a second of real time, whatever the game's speed.
+        double seconds = now - m.fps_last_time;
+        if (current_assists.speed != 100) seconds = seconds * 100 / current_assists.speed;
+        m.fps_current = m.fps_frames / seconds;
         if (m.fps_current > m.fps_max) m.fps_max = m.fps_current;
         m.fps_last_time = now;
         m.fps_frames = 0;

@@ -6,6 +6,7 @@
 #include "core/world.h"
 #include "effects/effects.h"
 #include "effects/sound_cues.h"
+#include "game/assists.h"
 #include "game/difficulty.h"
 #include "game/shot.h"
 
@@ -143,6 +144,8 @@ void player_type::damage(object_type *attacker, double amount) {
     // The wreck keeps its sprite until its next update; a second hit in the
     // same collision pass must not burst it again.
     if (!alive) return;
+    // The invincible assist: enemies still burst on contact, the ship is untouched.
+    if (current_assists.invincible) return;
     amount *= difficulty().damage_taken;
     if (shield == 0) {
         health -= amount;

@@ -302,6 +302,11 @@ void begin_recording(const std::string &path, const std::string &program_version
     file.difficulty = difficulty;
 }
 
+void record_assists(int speed, int invincible) {
+    file.speed = speed;
+    file.invincible = invincible;
+}
+
 void begin_playback(const File &f) {
     reset();
     file = f;
@@ -322,6 +327,8 @@ bool begin_playback(const std::string &path, const std::string &program_version,
     header->start_level = f.start_level;
     header->seed = f.seed;
     header->difficulty = f.difficulty;
+    header->speed = f.speed;
+    header->invincible = f.invincible;
     return true;
 }
 

@@ -24,6 +24,9 @@ void begin_recording(const std::string &path, const std::string &program_version
                      int start_level, uint32_t seed, const std::string &difficulty,
                      size_t most_events = max_recorded_events);
 
+// The assists in force as the recording begins, for its header.
+void record_assists(int speed, int invincible);
+
 // Reads `path` and from then on gives its inputs instead of the live ones.
 // False, with a one-line reason, for a file this program cannot use.
 bool begin_playback(const std::string &path, const std::string &program_version, File *header,

@@ -56,6 +56,8 @@ std::vector<uint8_t> encode(const File &file) {
     n = file.difficulty.size() < size_t(max_difficulty_length) ? file.difficulty.size() : max_difficulty_length;
     put(out, n, 1);
     out.insert(out.end(), file.difficulty.begin(), file.difficulty.begin() + n);
+    put(out, uint64_t(file.speed), 1);
+    put(out, uint64_t(file.invincible), 1);
     put(out, file.events.size(), 4);
     out.insert(out.end(), file.events.begin(), file.events.end());
     put(out, summary_fields, 1);
@@ -73,15 +75,16 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     r.get(4);
     uint64_t version = r.get(2);
     if (!r.ok) return fail("the replay file is truncated");
-    if (version < uint64_t(format_version) && version >= 2) {
+    if (version < uint64_t(oldest_format_read) && version >= 2) {
         *error = "replay format " + std::to_string(version) +
-                 " kept the keys pressed, not the game's commands; this program reads format " +
-                 std::to_string(format_version) + " only: record the game again";
+                 " kept the keys pressed, not the game's commands; this program reads formats " +
+                 std::to_string(oldest_format_read) + " and " + std::to_string(format_version) +
+                 " only: record the game again";
         return false;
     }
-    if (version != uint64_t(format_version)) {
-        *error = "replay format " + std::to_string(version) + ", this program reads format " +
-                 std::to_string(format_version);
+    if (version > uint64_t(format_version) || version < 2) {
+        *error = "replay format " + std::to_string(version) + ", this program reads formats " +
+                 std::to_string(oldest_format_read) + " and " + std::to_string(format_version);
         return false;
     }
     uint64_t n = r.get(1);
@@ -97,6 +100,15 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     file->difficulty.assign(reinterpret_cast<const char *>(r.p), size_t(n));
     r.p += n;
     r.left -= size_t(n);
+    file->speed = 100;
+    file->invincible = 0;
+    if (version >= 5) {
+        uint64_t speed = r.get(1), invincible = r.get(1);
+        if (!r.ok) return fail("the replay file is truncated");
+        if (speed < 50 || speed > 100 || invincible > 1) return fail("the replay file's assists are not the game's");
+        file->speed = int(speed);
+        file->invincible = int(invincible);
+    }
     uint64_t events = r.get(4);
     if (!r.ok) return fail("the replay file is truncated");
     if (events > max_events_bytes) return fail("the replay file holds more input than any game makes");

@@ -4,6 +4,7 @@
 //   "SHRP"  u16 format version  u8 n + n bytes program version
 //   u8 start level (0: the title menu)  u32 seed
 //   u8 n + n bytes difficulty
+//   u8 game speed (percent)  u8 invincible (0 or 1)
 //   u32 n + n bytes of input events (see replay/replay.cpp)
 //   u8 n + n x i64 summary values
 //
@@ -17,9 +18,11 @@
 
 namespace replay {
 
-// Format 4 keeps the game's commands; 2 and 3 kept device keys, which no
-// longer mean anything to the game, and are refused with a clear message.
-constexpr int format_version = 4;
+// Format 5 adds the assists to format 4's header; a format 4 file is read
+// as a game without assists. 2 and 3 kept device keys, which no longer mean
+// anything to the game, and are refused with a clear message.
+constexpr int format_version = 5;
+constexpr int oldest_format_read = 4;
 constexpr int max_difficulty_length = 16;
 constexpr size_t max_events_bytes = 64u << 20;
 constexpr size_t max_file_bytes = max_events_bytes + 1024;
@@ -42,6 +45,10 @@ struct File {
     // The game's difficulty when the recording began, by the name settings.ini
     // uses; a game started from the title chooses again in the recorded input.
     std::string difficulty = "normal";
+    // The assists when the recording began: the game clock's share of real
+    // time (50-100 percent) and invincibility.
+    int speed = 100;
+    int invincible = 0;
     std::vector<uint8_t> events;
     Summary summary;
 };

@@ -3,6 +3,7 @@
 
 #include "core/controls.h"
 #include "core/world.h"
+#include "game/assists.h"
 #include "game/level.h"
 #include "game/player.h"
 #include "shell/shell.h"
@@ -67,17 +68,28 @@ static void draw_right(int x, int y, int r, int g, int b, const char *text) {
     draw_text(back_buffer, font, x - text_width(font, text), y, r, g, b, 255, "%s", text);
 }
 
-void draw_best_scores(const ScoreTable &all, difficulty_level level, int highlight) {
+// The table a page shows: one a difficulty, then the assisted games'.
+static const char *page_table(int page) {
+    return page == assisted_page ? assisted_table : difficulty_name(difficulty_level(page));
+}
+
+static const char *page_label(int page) {
+    return page == assisted_page ? "Assisted" : difficulty_label(difficulty_level(page));
+}
+
+int score_page() { return game_assisted ? assisted_page : int(current_difficulty); }
+
+void draw_best_scores(const ScoreTable &all, int page, int highlight) {
     clear_frame();
-    ScoreTable t = scores_of(all, difficulty_name(level));
+    ScoreTable t = scores_of(all, page_table(page));
     int row = line_height + 6;
     int y = (screen_height - 14 * row) / 2;
     draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Best scores: %s",
-                      difficulty_label(level));
-    // The other difficulties are a Left or Right away.
+                      page_label(page));
+    // The other tables are a Left or Right away.
     draw_text_centred(back_buffer, font, screen_width / 2, y + 13 * row, 160, 160, 160, 255,
-                      "Left/Right: %s, %s, %s", difficulty_label(DIFFICULTY_EASY),
-                      difficulty_label(DIFFICULTY_NORMAL), difficulty_label(DIFFICULTY_HARD));
+                      "Left/Right: %s, %s, %s, %s", page_label(DIFFICULTY_EASY),
+                      page_label(DIFFICULTY_NORMAL), page_label(DIFFICULTY_HARD), page_label(assisted_page));
     y += 2 * row;
     if (t.entries.empty()) {
         draw_text_centred(back_buffer, font, screen_width / 2, y + 3 * row, 255, 255, 255, 255,
@@ -111,7 +123,7 @@ static void draw_name_entry(const ScoreEntry &e, const std::string &name) {
     clear_frame();
     int y = screen_height / 2 - 4 * line_height;
     draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255,
-                      "A best score on %s!", difficulty_label(current_difficulty));
+                      "A best score on %s!", page_label(score_page()));
     draw_text_centred(back_buffer, font, screen_width / 2, y + 2 * line_height, 255, 255, 255, 255,
                       "score: %d   level: %d   deaths: %d", e.score, e.level, e.deaths);
     draw_text_centred(back_buffer, font, screen_width / 2, y + 4 * line_height, 255, 255, 255, 255,
@@ -155,12 +167,12 @@ static std::string ask_name(const ScoreEntry &e) {
 // Shows the tables from `level`'s on, the entry at `highlight` of that one
 // picked out, until a key other than Left/Right is pressed or the window
 // closes; Left/Right (pad too) turn to the other difficulties.
-static void wait_on_tables(const ScoreTable &t, difficulty_level level, int highlight) {
-    const difficulty_level first = level;
+static void wait_on_tables(const ScoreTable &t, int page, int highlight) {
+    const int first = page;
     empty_keyboard_buffer();
     take_command_presses(CMD_MENU_LEFT);
     take_command_presses(CMD_MENU_RIGHT);
-    draw_best_scores(t, level, highlight);
+    draw_best_scores(t, page, highlight);
     fade_screen(FADE_IN, 0.5);
     present_frame();
     int leave = 0;
@@ -175,8 +187,8 @@ static void wait_on_tables(const ScoreTable &t, difficulty_level level, int high
         if (take_command_presses(CMD_CONFIRM) + take_command_presses(CMD_BACK) + take_command_presses(CMD_START))
             leave = 1;
         if (turn && !leave) {
-            level = difficulty_level(((level + turn) % DIFFICULTY_COUNT + DIFFICULTY_COUNT) % DIFFICULTY_COUNT);
-            draw_best_scores(t, level, level == first ? highlight : -1);
+            page = ((page + turn) % score_pages + score_pages) % score_pages;
+            draw_best_scores(t, page, page == first ? highlight : -1);
             present_frame();
         } else if (!leave) {
             idle(screen_idle_ms);
@@ -194,7 +206,8 @@ void record_best_score() {
     e.score = the_player->score;
     e.level = level_number;
     e.deaths = the_player->deaths;
-    e.difficulty = difficulty_name(current_difficulty);
+    // A game played with an assist scores apart from every difficulty.
+    e.difficulty = page_table(score_page());
     ScoreTable table;
     std::string path = scores_path();
     if (!path.empty()) read_scores(path, &table);
@@ -205,7 +218,7 @@ void record_best_score() {
         e.name = ask_name(e);
         place = add_score(e, &table);
     }
-    if (!close_requested()) wait_on_tables(table, current_difficulty, place);
+    if (!close_requested()) wait_on_tables(table, score_page(), place);
     stop_tune();
 }
 
@@ -213,5 +226,5 @@ void show_best_scores() {
     ScoreTable table;
     std::string path = scores_path();
     if (!path.empty()) read_scores(path, &table);
-    wait_on_tables(table, current_difficulty, -1);
+    wait_on_tables(table, score_page(), -1);
 }

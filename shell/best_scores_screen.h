@@ -20,12 +20,21 @@ int edit_name(std::string *name, int ch);
 // Start, which end the entry.
 int command_edit_name(std::string *name, engine::command c);
 
-// Draws the table of one difficulty of `t` into a cleared frame, the entry
-// at `highlight` (a place in that table, or -1) picked out.
-void draw_best_scores(const ScoreTable &t, difficulty_level level, int highlight);
+// The pages of tables: one a difficulty (by its difficulty_level), then the
+// games played with an assist, whatever their difficulty, kept in scores.txt
+// under the name `assisted_table`.
+constexpr int assisted_page = DIFFICULTY_COUNT;
+constexpr int score_pages = DIFFICULTY_COUNT + 1;
+constexpr const char *assisted_table = "assisted";
+// The page of the game in play: Assisted when an assist was on at any
+// moment of it, else its difficulty's.
+int score_page();
+// Draws the table of one page of `t` into a cleared frame, the entry at
+// `highlight` (a place in that table, or -1) picked out.
+void draw_best_scores(const ScoreTable &t, int page, int highlight);
 
 // The end of a finished campaign: the final score, level, deaths and
-// difficulty enter the table if they qualify (the player types a name, the
+// difficulty (Assisted for a game that had an assist) enter the table if they qualify (the player types a name, the
 // login name to start with), the table is saved and the difficulty's table
 // shown until a key is pressed; Left/Right turn to the other difficulties.
 void record_best_score();

@@ -9,6 +9,7 @@
 #include "shell/best_scores_screen.h"
 #include "shell/difficulty_chooser.h"
 #include "game/level.h"
+#include "shell/user_settings.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "render/font.h"
@@ -161,6 +162,7 @@ static void run_entry(int entry) {
             break;
         }
         fade_screen(FADE_OUT, 1.0);
+        reset_assists(assist_setting);   // a new campaign: marked only by what it starts with
         level_number = 1;
         start_level();
         restart_player(1);

@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "effects/backdrop.h"
 #include "effects/particles.h"
+#include "game/assists.h"
 #include "game/campaign.h"
 #include "game/level.h"
 #include "game/object.h"
@@ -16,7 +17,7 @@
 
 #include <cstdlib>
 
-void new_game(const GameStart &start) {
+void new_game(const GameStart &start, const assists &assisted) {
     replay::reset();
     instant_fades = 0;
     reset_main_loop();
@@ -31,6 +32,7 @@ void new_game(const GameStart &start) {
     reset_star_stream();
     reset_world();
     current_difficulty = start.difficulty;
+    reset_assists(assisted);
     srand(start.seed);
     if (start.level == 0) return;
     level_number = start.level;

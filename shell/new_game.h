@@ -2,6 +2,7 @@
 // new_game, so that no game starts from what an earlier one left.
 #pragma once
 
+#include "game/assists.h"
 #include "game/difficulty.h"
 
 struct GameStart {
@@ -23,4 +24,5 @@ struct GameStart {
 // The program's own state stays: settings, the control table, display and
 // sound settings, the loaded pictures and sounds (reset_program_settings in
 // shell/user_settings.h puts the settings back).
-void new_game(const GameStart &start);
+// `assisted`: the assists the game starts with (none unless asked).
+void new_game(const GameStart &start, const assists &assisted = assists());

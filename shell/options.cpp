@@ -6,7 +6,10 @@
 #include "core/controls.h"
 #include "core/resources.h"
 #include "core/world.h"
+#include "effects/comfort.h"
+#include "game/assists.h"
 #include "shell/panel.h"
+#include "shell/user_settings.h"
 #include "render/font.h"
 #include "replay/replay.h"
 #include "user/settings.h"
@@ -19,7 +22,15 @@ namespace {
 const char *const row_labels[ROW_COUNT] = {"Display mode", "Scale",  "Frame cap", "Music volume",
                                            "Effects volume", "Up",   "Down",      "Left",
                                            "Right",        "Fire",   "Pause",     "Menu",
-                                           "Back"};
+                                           "Flashes",      "Game speed", "Invincible", "Back"};
+
+// A heading drawn above a row, and the rows that start a group set apart.
+const char *heading_above(int row) {
+    if (row == ROW_FLASHES) return "Comfort";
+    if (row == ROW_SPEED) return "Assist";
+    return nullptr;
+}
+int starts_group(int row) { return row == ROW_FIRST_ACTION || row == ROW_BACK; }
 
 // The frame caps offered, as settings.ini counts them: -1 the display's
 // pace, 0 none.
@@ -81,6 +92,9 @@ std::string value_text(int row) {
     }
     case ROW_MUSIC: snprintf(text, sizeof text, "%d%%", sound_levels.music); return text;
     case ROW_EFFECTS: snprintf(text, sizeof text, "%d%%", sound_levels.effects); return text;
+    case ROW_FLASHES: return soft_flashes ? "Soft" : "Full";
+    case ROW_SPEED: snprintf(text, sizeof text, "%d%%", assist_setting.speed); return text;
+    case ROW_INVINCIBLE: return assist_setting.invincible ? "On" : "Off";
     case ROW_BACK: return "";
     default: return keys_text(row - ROW_FIRST_ACTION);
     }
@@ -95,6 +109,9 @@ const char *hint_text(const State &s) {
     case ROW_FRAME_CAP: return "Takes effect on the next start";
     case ROW_MUSIC:
     case ROW_EFFECTS: return "Heard at once";
+    case ROW_FLASHES: return "Soft: full-screen flashes become gentle";
+    case ROW_SPEED: return "The game runs slower; scores go to Assisted";
+    case ROW_INVINCIBLE: return "The ship takes no damage; scores go to Assisted";
     case ROW_BACK: return "Saves and returns to the title";
     default: return "Enter, then press a key; a key in use is swapped";
     }
@@ -132,6 +149,14 @@ int change_value(State &s, int step) {
         apply_sound_levels();
         break;
     }
+    case ROW_FLASHES: soft_flashes = !soft_flashes; break;
+    case ROW_SPEED: {
+        int speed = std::clamp(assist_setting.speed + 10 * step, 50, 100);
+        if (speed == assist_setting.speed) return 0;
+        assist_setting.speed = speed;
+        break;
+    }
+    case ROW_INVINCIBLE: assist_setting.invincible = !assist_setting.invincible; break;
     default: return 0;
     }
     s.touched[s.row] = 1;
@@ -139,24 +164,57 @@ int change_value(State &s, int step) {
     return 1;
 }
 
+// Where each row sits below the panel's first row, in pixels: the keys and
+// Back a little apart from what is above them, a heading above a group.
+int row_offset(int row) {
+    const int pitch = panel_pitch();
+    int y = 0;
+    for (int r = 0; r < row; r++) {
+        y += pitch;
+        if (starts_group(r + 1)) y += pitch / 3;
+        if (heading_above(r + 1)) y += pitch + pitch / 3;
+    }
+    return y;
+}
+
+// The rows scroll when they do not fit: the highlighted one stays in view,
+// with a row of the others around it where there is one.
 void draw_screen(const State &s) {
     const int pitch = panel_pitch();
-    const int height = (ROW_COUNT + 4) * pitch;
+    const int rows_height = row_offset(ROW_COUNT - 1) + pitch;
+    const int room = screen_height - 16 - 4 * pitch;   // the panel less its heading and hint
+    const int shown = std::min(rows_height, room);
+    const int height = shown + 4 * pitch;
     const int top = std::max(8, screen_height - 8 - height);
     const int left = 110, right = screen_width - 110;
+    int scroll = 0;
+    if (rows_height > room) {
+        const int lit = row_offset(s.row);
+        scroll = std::clamp(lit - room / 2, 0, rows_height - room);
+    }
     draw_panel_over_title(left, top, right, top + height, "Options");
+    const int first_y = top + 2 * pitch;
+    auto in_view = [&](int y) { return y >= first_y && y + pitch <= first_y + shown; };
     for (int row = 0; row < ROW_COUNT; row++) {
-        // The keys sit a little apart from the settings above them and Back below.
-        int y = top + (row + 2) * pitch + (row >= ROW_FIRST_ACTION ? pitch / 3 : 0) +
-                (row == ROW_BACK ? pitch / 3 : 0);
+        int y = first_y + row_offset(row) - scroll;
+        if (const char *heading = heading_above(row)) {
+            int hy = y - pitch - pitch / 6;
+            if (in_view(hy)) draw_text(back_buffer, font, left + 30, hy, 120, 190, 255, 255, "%s", heading);
+        }
+        if (!in_view(y)) continue;
         int lit = row == s.row;
         int r = lit ? 255 : 150, g = lit ? 250 : 165, b = lit ? 225 : 200;
         if (lit) draw_text(back_buffer, font, left + 12, y, 255, 220, 120, 255, ">");
         draw_text(back_buffer, font, left + 30, y, r, g, b, 255, "%s", row_labels[row]);
         std::string value = lit && s.capturing ? "press a key" : value_text(row);
-        if (row < ROW_FIRST_ACTION && lit) value = "< " + value + " >";
+        if ((row < ROW_FIRST_ACTION || (row >= ROW_FLASHES && row < ROW_BACK)) && lit)
+            value = "< " + value + " >";
         draw_text(back_buffer, font, screen_width / 2 + 10, y, r, g, b, 255, "%s", value.c_str());
     }
+    // Marks where rows are out of view.
+    if (scroll > 0) draw_text(back_buffer, font, right - 24, first_y, 120, 190, 255, 255, "^");
+    if (scroll < rows_height - shown)
+        draw_text(back_buffer, font, right - 24, first_y + shown - pitch, 120, 190, 255, 255, "v");
     draw_text_centred(back_buffer, font, screen_width / 2, top + height - pitch - 2, 120, 190, 255, 255, "%s",
                       hint_text(s));
 }
@@ -189,6 +247,9 @@ void save_changes(const State &s) {
         if (s.touched[ROW_FRAME_CAP]) out->frame_cap = frame_cap_now();
         if (s.touched[ROW_MUSIC]) out->music = sound_levels.music;
         if (s.touched[ROW_EFFECTS]) out->effects = sound_levels.effects;
+        if (s.touched[ROW_FLASHES]) out->soft_flashes = soft_flashes;
+        if (s.touched[ROW_SPEED]) out->speed = assist_setting.speed;
+        if (s.touched[ROW_INVINCIBLE]) out->invincible = assist_setting.invincible;
         for (int a = 0; a < ACTION_COUNT; a++) {
             // A swap changes two actions: every line is written from the table.
             if (!s.touched[ROW_FIRST_ACTION]) break;
@@ -231,7 +292,7 @@ void show_options() {
         for (int i = 0; i < left; i++) changed |= change_value(s, -1);
         for (int i = 0; i < right; i++) changed |= change_value(s, +1);
         if (enter && s.row == ROW_BACK) break;
-        if (enter && s.row >= ROW_FIRST_ACTION) {
+        if (enter && s.row >= ROW_FIRST_ACTION && s.row < ROW_FLASHES) {
             const command confirm = CMD_CONFIRM;
             wait_for_release(&confirm, 1);
             s.capturing = 1;
@@ -254,6 +315,8 @@ void show_options() {
         if (changed || s.row != before_row) drawn = 0;
         else idle(idle_ms);
     }
+    // The assists chosen here are the game's from now on.
+    if (s.touched[ROW_SPEED] || s.touched[ROW_INVINCIBLE]) take_assists(assist_setting);
     // A replay shows another player's choices: they change nothing of the viewer's.
     if (s.changed && !replay::playing()) save_changes(s);
     // Escape or Enter still down must not resume a game or start an entry.

@@ -1,12 +1,14 @@
 #include "shell/replay_summary.h"
 
 #include "files/printable.h"
+#include "game/assists.h"
 #include "game/difficulty.h"
 #include "game/level.h"
 #include "game/object.h"
 #include "game/player.h"
 #include "shell/command_line.h"
 #include "shell/shell.h"
+#include "shell/user_settings.h"
 #include "render/engine.h"
 #include "render/live_input.h"
 #include "replay/replay.h"
@@ -64,10 +66,16 @@ void start_replay_options(const CommandLine &options) {
                         files::printable(play).c_str(), files::printable(header.difficulty).c_str());
         level_number = header.start_level;
         menu_active = level_number == 0;
+        // The recorded assists, for the game and for a New Game or Options
+        // screen in the recorded input (nothing of a playback is saved).
+        assist_setting.speed = header.speed;
+        assist_setting.invincible = header.invincible;
+        reset_assists(assist_setting);
         replay::set_timing(timed);
     } else if (record) {
         replay::begin_recording(record, game_version, menu_active ? 0 : level_number, seed,
                                 difficulty_name(current_difficulty));
+        replay::record_assists(current_assists.speed, current_assists.invincible);
     }
     srand(seed);
 }

@@ -4,6 +4,7 @@
 #include "core/resources.h"
 #include "core/world.h"
 #include "shell/best_scores_screen.h"
+#include "game/assists.h"
 #include "game/difficulty.h"
 #include "game/level.h"
 #include "shell/menu.h"
@@ -24,12 +25,33 @@ int menu_active = 1;
 static double previous_time;
 static int escape_was_down;
 static int turns;   // of the main loop since the game began: a replay's frame count
+// The game clock: `now` runs at the speed assist's share of clock_ms, from
+// the reading and the `now` where the speed last changed. At 100 percent
+// from 0 it is clock_ms / 1000 to the last bit.
+struct GameClock {
+    int base_ms;
+    double base_now;
+    int speed;
+};
+static GameClock game_clock = {0, 0, 100};
 
 void reset_main_loop() {
     menu_active = 1;
     previous_time = 0;
     escape_was_down = 0;
     turns = 0;
+    game_clock = {0, 0, 100};
+}
+
+// Seconds of game time at the clock reading `ms`.
+static double game_seconds(int ms) {
+    GameClock &c = game_clock;
+    if (current_assists.speed != c.speed) {
+        c.base_now += double(ms - c.base_ms) * c.speed / 100000.0;
+        c.base_ms = ms;
+        c.speed = current_assists.speed;
+    }
+    return c.base_now + double(ms - c.base_ms) * c.speed / 100000.0;
 }
 
 void apply_data_option(const CommandLine &options) {
@@ -56,7 +78,7 @@ void apply_game_options(const CommandLine &options) {
 void main_loop_turn() {
     replay::mark_frame();
     turns++;
-    now = clock_ms() / 1000.0;
+    now = game_seconds(clock_ms());
     frame_time = now - previous_time;
     if (frame_time > 0.05) frame_time = 0.05;
     previous_time = now;
@@ -85,7 +107,7 @@ void main_loop_turn() {
 }
 
 void begin_main_loop() {
-    previous_time = clock_ms() / 1000.0;
+    previous_time = game_seconds(clock_ms());
     escape_was_down = 0;
 }
 
@@ -98,7 +120,7 @@ void start_up(const CommandLine &options) {
     // The game a fresh process starts: the title at settings.ini's
     // difficulty. The command line then changes it for the run: a warp, its
     // own difficulty, a replay's start and seed, instant fades.
-    new_game({0, difficulty_setting, 1});
+    new_game({0, difficulty_setting, 1}, assist_setting);
     apply_data_option(options);
     apply_display_options(options);
     open_display(screen_width, screen_height);

@@ -2,6 +2,7 @@
 #include "shell/user_settings.h"
 
 #include "core/controls.h"
+#include "effects/comfort.h"
 #include "files/printable.h"
 #include "render/engine.h"
 #include "user/settings.h"
@@ -13,6 +14,7 @@
 static_assert(int(ACTION_COUNT) == settings_action_count, "one [keys] line an action");
 
 difficulty_level difficulty_setting = DIFFICULTY_NORMAL;
+assists assist_setting;
 
 // The codes of "Name" or "Name, Name"; 0 when a name is unknown or there are too many.
 static int key_codes(const std::string &line, int codes[keys_per_action]) {
@@ -54,6 +56,11 @@ void apply_settings(const Settings &s) {
     display_settings.frame_rate = s.frame_cap > 0 ? s.frame_cap : 0;
     sound_levels.music = s.music;
     sound_levels.effects = s.effects;
+    reset_comfort();
+    soft_flashes = s.soft_flashes;
+    assist_setting.speed = s.speed;
+    assist_setting.invincible = s.invincible;
+    reset_assists(assist_setting);
 
     // [pad] and [game] are kept as read, so that the file keeps its lines as written.
     difficulty_setting = DIFFICULTY_NORMAL;

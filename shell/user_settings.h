@@ -3,6 +3,7 @@
 // the command line then overrides it for the run.
 #pragma once
 
+#include "game/assists.h"
 #include "game/difficulty.h"
 
 struct Settings;
@@ -10,6 +11,9 @@ struct Settings;
 // settings.ini's [game] difficulty: the difficulty of the game the program
 // starts (Normal until the settings are read).
 extern difficulty_level difficulty_setting;
+// settings.ini's [assist]: what a new game starts with (the Options screen
+// changes it; a playback takes the recorded ones).
+extern assists assist_setting;
 
 // Fills display_settings, sound_levels, the control table, pad_enabled,
 // difficulty_setting and current_difficulty from `s`; a [game] difficulty

@@ -26,7 +26,7 @@ const char *const settings_action_names[settings_action_count] = {
 namespace {
 
 // Sections the game reads, then those it keeps for the work that follows.
-const char *const known_sections[] = {"display", "frame", "sound", "keys", "game", "pad"};
+const char *const known_sections[] = {"display", "frame", "sound", "keys", "comfort", "assist", "game", "pad"};
 
 int whole_number(const char *text, int lo, int hi, int *out) {
     char *end = nullptr;
@@ -64,6 +64,19 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
     } else if (sec == "sound") {
         if (name == "music") return whole_number(value, 0, 100, &s->music);
         if (name == "effects") return whole_number(value, 0, 100, &s->effects);
+    } else if (sec == "comfort") {
+        if (name == "flashes") {
+            if (strcasecmp(value, "full") == 0) return s->soft_flashes = 0, 1;
+            if (strcasecmp(value, "soft") == 0) return s->soft_flashes = 1, 1;
+            return 0;
+        }
+    } else if (sec == "assist") {
+        if (name == "speed") {
+            int speed;
+            if (!whole_number(value, 50, 100, &speed) || speed % 10 != 0) return 0;
+            return s->speed = speed, 1;
+        }
+        if (name == "invincible") return truth(value, &s->invincible);
     } else if (sec == "keys") {
         for (int i = 0; i < settings_action_count; i++)
             if (name == settings_action_names[i]) {
@@ -185,6 +198,9 @@ std::vector<SettingsEntry> game_entries_of(const Settings &s) {
     };
     for (int i = 0; i < settings_action_count; i++)
         if (!s.keys[i].empty()) out.push_back({"keys", settings_action_names[i], s.keys[i]});
+    out.push_back({"comfort", "flashes", s.soft_flashes ? "soft" : "full"});
+    out.push_back({"assist", "speed", std::to_string(s.speed)});
+    out.push_back({"assist", "invincible", s.invincible ? "true" : "false"});
     return out;
 }
 
@@ -295,6 +311,11 @@ std::string settings_text(const Settings &s) {
     for (int i = 0; i < settings_action_count; i++)
         if (!s.keys[i].empty()) o << entry_line(settings_action_names[i], s.keys[i]) << "\n";
     put_kept(o, s, "keys");
+    o << "\n[comfort]\nflashes = " << (s.soft_flashes ? "soft" : "full") << "\n";
+    put_kept(o, s, "comfort");
+    o << "\n[assist]\nspeed = " << s.speed << "\ninvincible = " << (s.invincible ? "true" : "false")
+      << "\n";
+    put_kept(o, s, "assist");
     // The kept sections, ours first, then the others in the order first met.
     std::vector<std::string> sections = {"game", "pad"};
     for (const SettingsEntry &e : s.kept) {

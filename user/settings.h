@@ -31,6 +31,9 @@ struct Settings {
     int frame_cap = -1;   // [frame] cap: -1 display, 0 off, N frames a second
     int music = 100;      // [sound] 0-100
     int effects = 100;    // [sound] 0-100
+    int soft_flashes = 0;    // [comfort] flashes: full (0) or soft (1)
+    int speed = 100;         // [assist] speed: the game clock's share of real time, 50-100 by 10
+    int invincible = 0;      // [assist] invincible
     // [keys]: one or two key names a line, "Pause, P"; empty keeps the game's default.
     std::string keys[settings_action_count];
     // Unknown keys and sections, grouped by section in the order the file is

@@ -2,6 +2,8 @@
 // they recorded, and files that are not good replays are refused with a
 // reason instead of being played.
 #include "shell/replay_summary.h"
+#include "shell/user_settings.h"
+#include "game/assists.h"
 #include "game/difficulty.h"
 #include "shell/shell.h"
 #include "headless/autopilot.h"
@@ -124,7 +126,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         return b;
     };
     std::vector<uint8_t> huge_count = bytes;
-    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size();
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size() + 2;
     huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
     struct Case {
         const char *name;
@@ -139,7 +141,10 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
         {"oversized event count", huge_count, "more input"},
         {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
-        {"an empty difficulty", with(count_at - 1 - good.difficulty.size(), 0), "difficulty"},
+        {"an empty difficulty", with(count_at - 3 - good.difficulty.size(), 0), "difficulty"},
+        {"a speed under 50", with(count_at - 2, 40), "assists"},
+        {"a speed over 100", with(count_at - 2, 110), "assists"},
+        {"invincible neither 0 nor 1", with(count_at - 1, 2), "assists"},
         {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
     };
     for (const Case &c : cases) {
@@ -198,6 +203,59 @@ TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
         EXPECT_FALSE(replay::decode(bytes.data(), bytes.size(), &old, &error));
         EXPECT_NE(error.find("record the game again"), std::string::npos) << error;
     }
+}
+
+// A run recorded at 70 % speed, invincible, says so in its header and plays
+// back so, exactly, whatever the viewer's own assists; a file of the format
+// before the assists reads as a game without them.
+TEST(Replay, TheAssistsAreRecordedAndSetOnPlayback) {
+    std::string path = testing::TempDir() + "assisted.rpl";
+    pid_t child = fork();
+    if (child == 0) {
+        assist_setting = {70, 1};
+        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path, "-warp", "1"});
+        for (int i = 0; i < 900; i++) {
+            autopilot::steer();
+            main_loop_turn();
+        }
+        headless::press(KEY_X, 1);
+        while (!quit_requested) main_loop_turn();
+        _exit(end_game());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    replay::File file;
+    std::string error;
+    ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
+    EXPECT_EQ(file.speed, 70);
+    EXPECT_EQ(file.invincible, 1);
+
+    // Played back by a player without assists.
+    child = fork();
+    if (child == 0) {
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+        if (current_assists.speed != 70 || !current_assists.invincible) _exit(7);
+        int turns = 0;
+        while (!quit_requested && turns++ < 100000) main_loop_turn();
+        int played = end_game();
+        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played with the assists; 8: did not match";
+
+    // Format 4: the same header without the two bytes of the assists.
+    std::vector<uint8_t> bytes = replay::encode(file);
+    size_t assists_at = 4 + 2 + 1 + file.program_version.size() + 1 + 4 + 1 + file.difficulty.size();
+    bytes[4] = 4;
+    bytes.erase(bytes.begin() + assists_at, bytes.begin() + assists_at + 2);
+    replay::File old;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
+    EXPECT_EQ(old.speed, 100);
+    EXPECT_EQ(old.invincible, 0);
+    EXPECT_EQ(old.events, file.events);
 }
 
 // A recording that starts at the title keeps the chooser's keys: the

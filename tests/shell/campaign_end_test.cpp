@@ -3,6 +3,8 @@
 // and the table as the credits' second page.
 #include "shell/best_scores_screen.h"
 #include "game/difficulty.h"
+#include "game/assists.h"
+#include "shell/new_game.h"
 #include "shell/menu.h"
 #include "game/level.h"
 #include "game/player.h"
@@ -129,6 +131,39 @@ TEST_F(CampaignEndTest, AScoreEntersTheTableOfTheDifficultyPlayed) {
     EXPECT_EQ(hard.entries[0].score, 50);
     EXPECT_EQ(hard.entries[0].deaths, 4);
     EXPECT_EQ(scores_text(scores_of(after, "normal")), scores_text(before));
+}
+
+// A game that had an assist at any moment, on any difficulty, enters only
+// the Assisted table; the plain tables stay as they were, however empty.
+TEST_F(CampaignEndTest, AnAssistedGameEntersOnlyTheAssistedTable) {
+    struct Case {
+        const char *name;
+        difficulty_level level;
+        assists at_start, later;
+    } cases[] = {
+        {"invincible on Hard", DIFFICULTY_HARD, {100, 1}, {100, 1}},
+        {"slowed on Easy", DIFFICULTY_EASY, {60, 0}, {60, 0}},
+        {"slowed for a while on Normal", DIFFICULTY_NORMAL, {100, 0}, {90, 0}},
+    };
+    int entries = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::start_game(fixture::make_data_dir());
+        new_game({0, c.level, 1}, c.at_start);
+        take_assists(c.later);
+        take_assists({100, 0});   // turned off again before the end: still assisted
+        the_player->score = 70 + entries;
+        level_number = last_level;
+        int t = type_text(headless::now_ms() + 2000, std::string(longest_score_name, '\b') + "Helped\r");
+        headless::type_at(t + 2000, ' ');
+        record_best_score();
+        entries++;
+        ScoreTable after;
+        ASSERT_EQ(read_scores(scores_path(), &after), 1);
+        EXPECT_EQ(scores_of(after, assisted_table).entries.size(), size_t(entries)) << scores_text(after);
+        for (const char *plain : {"easy", "normal", "hard"}) EXPECT_TRUE(scores_of(after, plain).entries.empty());
+    }
+    new_game({});
 }
 
 TEST_F(CampaignEndTest, TheCreditsTurnToTheTableWhichReadsTheScoresFile) {

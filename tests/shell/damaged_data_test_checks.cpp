@@ -93,7 +93,9 @@ const char *check_bmp(const uint8_t *data, size_t size) {
 static std::string settings_fields(const Settings &s) {
     std::string out = std::to_string(s.windowed) + " " + std::to_string(s.scale) + " " +
                       std::to_string(s.smooth) + " " + std::to_string(s.frame_cap) + " " +
-                      std::to_string(s.music) + " " + std::to_string(s.effects);
+                      std::to_string(s.music) + " " + std::to_string(s.effects) + " " +
+                      std::to_string(s.soft_flashes) + " " + std::to_string(s.speed) + " " +
+                      std::to_string(s.invincible);
     for (const std::string &k : s.keys) out += "|" + k;
     for (const SettingsEntry &e : s.kept) out += "|" + e.section + "|" + e.name + "|" + e.value;
     return out;

@@ -4,7 +4,10 @@
 // only after a change, and no pictures shown while nothing changes.
 #include "core/controls.h"
 #include "core/world.h"
+#include "effects/comfort.h"
+#include "game/assists.h"
 #include "shell/menu.h"
+#include "shell/new_game.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/user_settings.h"
@@ -271,6 +274,91 @@ TEST_F(OptionsTest, ThePadNavigatesTheScreen) {
     show_options();
     EXPECT_EQ(sound_levels.music, 70) << "Down three times reaches Music; Right twice adds 20";
     EXPECT_NE(read_text(settings_file()).find("music = 70"), std::string::npos) << "B leaves and saves";
+}
+
+}  // namespace
+
+namespace {
+
+// The comfort and assist rows below the keys: each value steps within its
+// range by key or pad, takes effect (flashes at once, the assists for the
+// game when the screen is left), and is saved.
+TEST_F(OptionsTest, TheComfortAndAssistRowsChangeWithinTheirRangesAndAreSaved) {
+    struct Case {
+        const char *name;
+        std::vector<int> keys;   // from the Flashes row
+        int soft, speed, invincible;
+        const char *saved;       // a line of settings.ini
+    };
+    const int U = KEY_UP, D = KEY_DOWN, L = KEY_LEFT, R = KEY_RIGHT, E = KEY_ENTER;
+    const Case cases[] = {
+        {"flashes soft", {R}, 1, 100, 0, "flashes = soft"},
+        {"flashes soft by Enter", {E}, 1, 100, 0, "flashes = soft"},
+        {"speed down to 80", {D, L, L}, 0, 80, 0, "speed = 80"},
+        {"speed stops at 50", {D, L, L, L, L, L, L, L}, 0, 50, 0, "speed = 50"},
+        {"speed stops at 100", {D, R}, 0, 100, 0, nullptr},
+        {"invincible on", {D, D, R}, 0, 100, 1, "invincible = true"},
+        // Back where it was: settings.ini is not written.
+        {"invincible on and off", {D, D, R, L}, 0, 100, 0, nullptr},
+        {"Up from speed reaches flashes", {D, U, L}, 1, 100, 0, "flashes = soft"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_program_settings();
+        new_game({});
+        std::filesystem::remove(settings_file());
+        for (int i = 0; i < ROW_FLASHES; i++) tap(KEY_DOWN);
+        taps(c.keys);
+        run();
+        EXPECT_EQ(soft_flashes, c.soft);
+        EXPECT_EQ(assist_setting.speed, c.speed);
+        EXPECT_EQ(assist_setting.invincible, c.invincible);
+        EXPECT_EQ(current_assists.speed, c.speed);
+        EXPECT_EQ(current_assists.invincible, c.invincible);
+        EXPECT_EQ(game_assisted, c.speed != 100 || c.invincible);
+        if (c.saved) {
+            EXPECT_NE(read_text(settings_file()).find(c.saved), std::string::npos) << read_text(settings_file());
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(settings_file()));
+        }
+    }
+    reset_program_settings();
+    new_game({});
+}
+
+// Every row is reached from the top by Down, Back last, and Up walks back to
+// the top: with the pad as with the keys.
+TEST_F(OptionsTest, EveryRowIsReachedByKeysAndPad) {
+    for (int pad : {0, 1}) {
+        SCOPED_TRACE(pad ? "pad" : "keys");
+        auto step = [&](int down) {
+            if (!pad) return tap(down ? KEY_DOWN : KEY_UP);
+            PadReading press{}, release{};
+            press.connected = release.connected = 1;
+            (down ? press.dpad_down : press.dpad_up) = 1;
+            headless::pad_at(t, press);
+            headless::pad_at(t + 30, release);
+            t += 60;
+        };
+        // Down to the last value row: Right changes it.
+        for (int i = 0; i < ROW_INVINCIBLE; i++) step(1);
+        tap(KEY_RIGHT);
+        run();
+        EXPECT_EQ(assist_setting.invincible, 1);
+        // Down past the end: Enter on Back leaves, no Escape needed.
+        for (int i = 0; i < ROW_COUNT + 3; i++) step(1);
+        tap(KEY_ENTER);
+        show_options();
+        // Down past the end and Up past the top: Right switches the mode.
+        display_settings = {0, 0, 1, 0, 0};
+        for (int i = 0; i < ROW_COUNT + 3; i++) step(1);
+        for (int i = 0; i < ROW_COUNT + 3; i++) step(0);
+        tap(KEY_RIGHT);
+        run();
+        EXPECT_EQ(display_settings.windowed, 1);
+        reset_program_settings();
+    }
+    new_game({});
 }
 
 }  // namespace

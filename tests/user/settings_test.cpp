@@ -141,7 +141,69 @@ TEST_F(SettingsTest, TheWrittenFileHasTheDocumentedShape) {
               "[frame]\ncap = display\n\n"
               "[sound]\nmusic = 100\neffects = 100\n\n"
               "[keys]\n\n"
+              "[comfort]\nflashes = full\n\n"
+              "[assist]\nspeed = 100\ninvincible = false\n\n"
               "[pad]\nenabled = true\n");
+}
+
+// The comfort and assist keys: "flashes soft_flashes speed invincible".
+std::string comfort_fields(const Settings &s) {
+    return std::to_string(s.soft_flashes) + " " + std::to_string(s.speed) + " " + std::to_string(s.invincible);
+}
+
+TEST_F(SettingsTest, ReadsTheComfortAndAssistKeys) {
+    struct Case {
+        const char *text, *expected;
+        int clean;
+    } cases[] = {
+        {"", "0 100 0", 1},
+        {"[comfort]\nflashes = soft\n[assist]\nspeed = 50\ninvincible = yes\n", "1 50 1", 1},
+        {"[comfort]\nflashes = FULL\n[assist]\nspeed = 70\ninvincible = off\n", "0 70 0", 1},
+        {"[assist]\nspeed = 100\n", "0 100 0", 1},
+        // Bad values leave their own key at the default.
+        {"[comfort]\nflashes = dim\n[assist]\nspeed = 60\n", "0 60 0", 0},
+        {"[assist]\nspeed = 40\n", "0 100 0", 0},
+        {"[assist]\nspeed = 110\n", "0 100 0", 0},
+        {"[assist]\nspeed = 75\n", "0 100 0", 0},
+        {"[assist]\nspeed = 5O\n", "0 100 0", 0},
+        {"[assist]\nspeed =\ninvincible = 2\n", "0 100 0", 0},
+        {"[assist]\ninvincible = true\nspeed = -50\n", "0 100 1", 0},
+        // The names belong to their sections only.
+        {"[sound]\nspeed = 50\nflashes = soft\n", "0 100 0", 1},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(parse_settings(c.text, &s, &problem), c.clean) << c.text;
+        EXPECT_EQ(comfort_fields(s), c.expected) << c.text;
+    }
+}
+
+TEST_F(SettingsTest, TheComfortAndAssistKeysSurviveTheRoundTrips) {
+    for (int speed = 50; speed <= 100; speed += 10)
+        for (int flags = 0; flags < 4; flags++) {
+            Settings s;
+            s.speed = speed, s.soft_flashes = flags & 1, s.invincible = flags >> 1;
+            s.kept = {{"comfort", "other", "y"}, {"assist", "future", "x"}};
+            Settings back;
+            std::string problem;
+            ASSERT_TRUE(parse_settings(settings_text(s), &back, &problem)) << problem;
+            EXPECT_EQ(comfort_fields(back), comfort_fields(s));
+            EXPECT_EQ(fields(back), fields(s));
+            // Written into a file that has none of them, and into one that has
+            // all of them, each reads back and the other lines stay.
+            for (const char *file : {"# mine\n[sound]\nmusic = 100\n",
+                                     "[assist]\nspeed = 90\ninvincible = true ; on\n[comfort]\nflashes = soft\n"}) {
+                std::string updated = updated_settings_text(file, s);
+                ASSERT_TRUE(parse_settings(updated, &back, &problem)) << updated << problem;
+                EXPECT_EQ(comfort_fields(back), comfort_fields(s)) << updated;
+                if (std::string(file).find("mine") != std::string::npos) {
+                    EXPECT_EQ(updated.find("# mine\n[sound]\nmusic = 100\n"), 0u) << updated;
+                }
+            }
+        }
+    // A file without the keys is left as it was when nothing changes.
+    EXPECT_EQ(updated_settings_text("[sound]\nmusic = 30\n", Settings()).find("assist"), std::string::npos);
 }
 
 TEST_F(SettingsTest, UnknownLinesSurviveAChangeAndRewrite) {

@@ -6,6 +6,7 @@
 //   difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] [--seed S]
 //                     [--difficulty easy|normal|hard] [--pilot casual|skilled|expert]
 //                     [--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]
+//                     [--speed 50..100] [--invincible]
 //   difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]
 //
 // The pilot here is meant to stand for a person, not for the campaign test's
@@ -18,7 +19,8 @@
 // column, summed over the seeds, to the table.
 // --values tries scale values for the chosen difficulty before they go into
 // the game's table: damage taken, fire speed, fire interval, boss health,
-// pick-up chance.
+// pick-up chance. --speed and --invincible play with those assists on; the
+// times are then real seconds, the places still script seconds.
 #include "game/difficulty.h"
 #include "headless/autopilot.h"
 #include "pilot_run.h"
@@ -35,7 +37,7 @@ void usage() {
     fprintf(stderr,
             "usage: difficulty_report [--data DIR] [--from N] [--to N] [--minutes M] [--frame-ms MS] "
             "[--seed S] [--difficulty easy|normal|hard] [--pilot casual|skilled|expert] "
-            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits]\n"
+            "[--lookahead SECONDS] [--reaction SECONDS] [--values D,S,I,B,P] [--hits] [--speed 50..100] [--invincible]\n"
             "       difficulty_report --table [--seeds N] [--jobs J] [--damage-at] [--pilot P] [--difficulty D] [...]\n"
             "A single run prints each level's deaths and damage and where they happened, in script seconds ten at\n"
             "a time; --hits tells each hit on stderr: script second, damage, the ship's place, the nearest enemy.\n"
@@ -85,6 +87,8 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--table")) table = 1;
         else if (!strcmp(argv[i], "--damage-at")) with_damage = 1;
         else if (!strcmp(argv[i], "--hits")) hits = 1;
+        else if (!strcmp(argv[i], "--speed")) settings.speed = atoi(value());
+        else if (!strcmp(argv[i], "--invincible")) settings.invincible = 1;
         else if (!strcmp(argv[i], "--seeds")) seeds = atoi(value());
         else if (!strcmp(argv[i], "--jobs")) jobs = atoi(value());
         else if (!strcmp(argv[i], "--pilot")) {
@@ -97,7 +101,8 @@ int main(int argc, char **argv) {
         } else usage();
     }
     if (settings.from < 1 || settings.to < settings.from || settings.frame_ms < 1 || settings.frame_ms > 50 ||
-        settings.minutes <= 0 || seeds < 1 || jobs < 1)
+        settings.minutes <= 0 || seeds < 1 || jobs < 1 || settings.speed < 50 || settings.speed > 100 ||
+        settings.speed % 10 != 0)
         usage();
     if (values) {
         difficulty_values v;

@@ -79,7 +79,7 @@ std::vector<level_result> play_run(const run_settings &settings) {
     autopilot::set_reaction(settings.reaction);
     autopilot::start_game_in(settings.data_dir, settings.frame_ms);
     // The run's own game, after the start-up's at the title.
-    new_game({settings.from, settings.difficulty, settings.seed});
+    new_game({settings.from, settings.difficulty, settings.seed}, {settings.speed, settings.invincible});
     autopilot::Run run;
     autopilot::open_record(run);
     std::vector<std::vector<double>> deaths(settings.to + 1);

@@ -29,6 +29,8 @@ struct run_settings {
     unsigned seed = 1;
     difficulty_level difficulty = DIFFICULTY_NORMAL;
     double lookahead = 0.3, reaction = 0.15;
+    int speed = 100;       // the speed assist, percent of real time
+    int invincible = 0;    // the invincible assist
     int verbose = 0;       // each death and level on stderr as it happens
     int hits = 0;          // and each hit taken, with where the ship was and what was nearest
 };
