@@ -12,6 +12,7 @@ int campaign_completed = 0;
 Tune *current_tune = nullptr;
 double wind_stop_time = 0.0;
 int saved_score = 0;
+int practice_run = 0;
 
 void reset_campaign() {
     level_number = 0;
@@ -21,6 +22,7 @@ void reset_campaign() {
     if (current_tune) stop_tune();
     wind_stop_time = 0;
     saved_score = 0;
+    practice_run = 0;
 }
 
 void stop_tune() {

@@ -12,9 +12,13 @@ extern int campaign_completed;   // the last level's end record was reached
 extern Tune *current_tune;
 extern double wind_stop_time;    // after this `now` the kind-17 beam hum stops
 extern int saved_score;          // score at the last level start, level end or checkpoint
+// A practice run (a later level, a boss, a replay taken over): marked on the
+// HUD and kept out of the best scores.
+extern int practice_run;
 
 // A new game's: level 0, no request of the main loop, the next frame faded
-// in, no score saved, no hum, and no tune loaded (one playing is stopped).
+// in, no score saved, no hum, not a practice run, and no tune loaded (one
+// playing is stopped).
 void reset_campaign();
 
 // Stops the music and plays `name`, or "level%i.mid" of level_number when

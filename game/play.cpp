@@ -101,10 +101,11 @@ static void draw_heads_up_display() {
     draw_text(back_buffer, font, screen_width - w, 0, 255, 255, 255, 255, "%s", health);
     draw_text(back_buffer, font, 0, screen_height - line_height, 255, 255, 255, 255, "fps: %d",
               int(memory.fps_current));
-    // While an assist is on, a quiet mark says so: its scores go to the Assisted table.
-    if (any_assist(current_assists))
-        draw_text_centred(back_buffer, font, screen_width / 2, 0, 120, 190, 255, 255, "%s",
-                          "assist");
+    // A quiet mark says when a game scores apart (an assist: the Assisted
+    // table) or not at all (practice).
+    const char *mark = practice_run ? (any_assist(current_assists) ? "practice, assist" : "practice")
+                                    : any_assist(current_assists) ? "assist" : nullptr;
+    if (mark) draw_text_centred(back_buffer, font, screen_width / 2, 0, 120, 190, 255, 255, "%s", mark);
 
     int overlay_key = command_held(CMD_OVERLAY);
     if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;

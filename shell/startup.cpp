@@ -147,7 +147,8 @@ int game_main(const CommandLine &options) {
     start_up(options);
     run_main_loop();
     // A finished campaign offers its score to the table before the program
-    // ends; a playback shows the run, it does not score it.
-    if (campaign_completed && !close_requested() && !replay::playing()) record_best_score();
+    // ends; a playback shows the run and practice is practice: neither scores.
+    if (campaign_completed && !close_requested() && !replay::playing() && !practice_run)
+        record_best_score();
     return end_game();
 }
