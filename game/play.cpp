@@ -106,6 +106,13 @@ static void draw_heads_up_display() {
     const char *mark = practice_run ? (any_assist(current_assists) ? "practice, assist" : "practice")
                                     : any_assist(current_assists) ? "assist" : nullptr;
     if (mark) draw_text_centred(back_buffer, font, screen_width / 2, 0, 120, 190, 255, 255, "%s", mark);
+    if (replay::playing()) {
+        int seconds = int(replay::playback_seconds());
+        char speed[8] = "";
+        if (replay::viewer_speed() != 1) snprintf(speed, sizeof speed, "  %dx", replay::viewer_speed());
+        draw_text_centred(back_buffer, font, screen_width / 2, screen_height - line_height, 120, 190,
+                          255, 255, "replay %d:%02d%s", seconds / 60, seconds % 60, speed);
+    }
 
     int overlay_key = command_held(CMD_OVERLAY);
     if (overlay_key && !overlay_key_was_down) overlay_on = !overlay_on;
@@ -234,6 +241,9 @@ void play_frame() {
     restart_if_dead();
     if (take_command_presses(CMD_SCREENSHOT)) take_screenshot();
     memory.fps_frames += 1;
+    // A fast-forwarded playback shows only the last of a frame's turns; a
+    // fade is the binding's own wait, outside the replay, so it may go too.
+    if (!replay::frames_shown()) return;
     if (!screen_changed) present_frame();
     else fade_screen(FADE_IN, 0.5);
 }

@@ -63,6 +63,7 @@ int typed_control_character(SDL_Keycode k) {
     case SDLK_ESCAPE: return 27;
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
+    case SDLK_DELETE: return 127;   // as Allegro types it (the Replays screen's remove)
     default: return 0;
     }
 }

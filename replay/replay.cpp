@@ -57,6 +57,17 @@ int last_clock = 0, last_particle_clock = 0;
 bool started_clock = false, started_particle_clock = false;
 bool stopping = false;
 std::string why_stopped;
+int first_clock = 0;
+std::string path_for_take_over;
+// After a take-over the live clocks are moved onto the replay's, so that
+// the recording goes on from the values the playback had reached.
+int clock_offset = 0, particle_clock_offset = 0;
+
+// The viewer's pause and speed during a playback, and whether the turn now
+// running is one whose frame is shown.
+bool viewer_pause = false;
+int speed = 1;
+bool frame_shown = true;
 
 bool timing = false;
 std::vector<double> frame_ms;
@@ -150,6 +161,12 @@ void live_keys_stop_playback() {
         stop("stopped by the player");
 }
 
+// Presses of a key by name since the last look; a binding without it has none.
+int live_presses_of(const char *key) {
+    int code = engine::key_named(key);
+    return code < 0 ? 0 : engine::live_take_key_press(code);
+}
+
 }  // namespace
 
 namespace engine {
@@ -168,9 +185,11 @@ int clock_ms() {
         int64_t step;
         if (expect(tag_clock, tag_clock) < 0 || !get_signed(&step)) return ++last_clock;
         last_clock = int(last_clock + step);
+        if (!started_clock) first_clock = last_clock;
+        started_clock = true;
         return last_clock;
     }
-    int t = live_clock_ms();
+    int t = live_clock_ms() + clock_offset;
     for (int c = 0; c < COMMAND_COUNT; c++) {
         char down = live_command_held(command(c)) ? 1 : 0;
         if (down == live_before[c]) continue;
@@ -200,9 +219,10 @@ int particle_clock_ms() {
         if (expect(tag_particle_clock, tag_particle_clock) < 0 || !get_signed(&step))
             return last_particle_clock;
         last_particle_clock = int(last_particle_clock + step);
+        started_particle_clock = true;
         return last_particle_clock;
     }
-    int t = live_particle_clock_ms();
+    int t = live_particle_clock_ms() + particle_clock_offset;
     if (mode == recording_mode) {
         file.events.push_back(tag_particle_clock);
         put_signed(started_particle_clock ? int64_t(t) - last_particle_clock : t);
@@ -283,6 +303,12 @@ void reset() {
     for (char &h : live_before) h = 0;
     started_clock = started_particle_clock = false;
     last_clock = last_particle_clock = 0;
+    first_clock = 0;
+    path_for_take_over.clear();
+    clock_offset = particle_clock_offset = 0;
+    viewer_pause = false;
+    speed = 1;
+    frame_shown = true;
     stopping = false;
     why_stopped.clear();
     timing = false;
@@ -364,6 +390,94 @@ std::string timing_line() {
              "timedemo: %zu frames in %.2f s; frame ms: mean %.2f, median %.2f, p99 %.2f, worst %.2f",
              ms.size(), total, sum / double(ms.size()), at(0.5), at(0.99), ms.back());
     return line;
+}
+
+bool take_viewer_keys() {
+    if (mode != playing_mode) return false;
+    live_keys_stop_playback();
+    if (stopping) {
+        viewer_pause = false;   // the game must run on to see its way out
+        return false;
+    }
+    if (engine::live_take_command_presses(engine::CMD_PAUSE) % 2) viewer_pause = !viewer_pause;
+    int faster = live_presses_of("F") + engine::live_take_pad_press(engine::PAD_RIGHT);
+    for (int i = 0; i < faster; i++) speed = speed == 8 ? 1 : speed * 2;
+    return live_presses_of("T") + engine::live_take_pad_press(engine::PAD_CONFIRM) > 0;
+}
+
+bool viewer_paused() { return viewer_pause; }
+int viewer_speed() { return speed; }
+void show_frames(bool shown) { frame_shown = shown; }
+bool frames_shown() { return frame_shown; }
+double playback_seconds() { return (last_clock - first_clock) / 1000.0; }
+
+void set_take_over_path(const std::string &path) { path_for_take_over = path; }
+std::string take_over_path() { return path_for_take_over; }
+
+bool take_over(const std::string &path) {
+    if (mode != playing_mode || stopping) return false;
+    // What the replay holds past this moment is the game the player replaces.
+    file.events.resize(cursor);
+    file.summary = Summary();
+    mode = recording_mode;
+    path_to_write = path;
+    recording_limit = max_recorded_events;
+    clock_offset = last_clock - engine::live_clock_ms();
+    particle_clock_offset = last_particle_clock - engine::live_particle_clock_ms();
+    // Every command is compared with the devices at the next clock read,
+    // so that what the replay held ends unless the player holds it too;
+    // presses and typing the viewer made while watching are dropped.
+    for (int c = 0; c < engine::COMMAND_COUNT; c++) {
+        live_before[c] = 2;
+        engine::live_take_command_presses(engine::command(c));
+    }
+    while (engine::live_keypressed()) engine::live_readkey();
+    engine::live_take_key_choice();
+    timing = false;
+    viewer_pause = false;
+    speed = 1;
+    frame_shown = true;
+    return true;
+}
+
+int64_t recorded_length_ms(const File &f) {
+    const std::vector<uint8_t> &e = f.events;
+    size_t at = 0;
+    auto varint = [&](uint64_t *v) {
+        *v = 0;
+        for (int shift = 0; shift < 64 && at < e.size(); shift += 7) {
+            uint8_t b = e[at++];
+            *v |= uint64_t(b & 0x7f) << shift;
+            if (!(b & 0x80)) return true;
+        }
+        return false;
+    };
+    int64_t clock = 0, first = 0;
+    bool started = false;
+    uint64_t v;
+    while (at < e.size()) {
+        int t = e[at++];
+        bool ok = true;
+        switch (t) {
+        case tag_command:
+        case tag_no_press: ok = at++ < e.size(); break;
+        case tag_presses: ok = at++ < e.size() && varint(&v); break;
+        case tag_clock:
+            if (!(ok = varint(&v))) break;
+            clock += int64_t(v >> 1) ^ -int64_t(v & 1);
+            if (!started) first = clock;
+            started = true;
+            break;
+        case tag_particle_clock:
+        case tag_readkey:
+        case tag_key_choice: ok = varint(&v); break;
+        case tag_keypressed_no: case tag_keypressed_yes: case tag_control_up: case tag_control_held:
+        case tag_unfocused: case tag_focused: case tag_open: case tag_close_asked: break;
+        default: ok = false;
+        }
+        if (!ok) break;
+    }
+    return started ? clock - first : 0;
 }
 
 int finish(const Summary &summary) {

@@ -47,6 +47,35 @@ void mark_frame();
 // "timedemo: N frames in S s; frame ms: mean, median, p99, worst".
 std::string timing_line();
 
+// The viewer's own keys while a replay plays back, read live, never from
+// the recording: the game's pause key (Pause, P, the pad's Start) pauses and
+// resumes; F or the pad's Right steps the speed 1x, 2x, 4x, 8x and back to
+// 1x; T or the pad's A asks to take over. X and Escape stop the playback as
+// ever. Call once a shown frame; true when the viewer asked to take over.
+bool take_viewer_keys();
+bool viewer_paused();
+int viewer_speed();   // game turns a shown frame: 1, 2, 4 or 8
+// Fast forward runs turns whose frames are not shown: the play frame asks
+// here whether to present the one it drew.
+void show_frames(bool shown);
+bool frames_shown();
+// Seconds of the recorded clock since the playback's first clock read.
+double playback_seconds();
+
+// Hands a playback over to the player at this moment: the replay's input so
+// far becomes the start of a recording into `path` (same header), which goes
+// on live, the clocks continuing from where the replay had them. False when
+// nothing plays back or the playback has stopped.
+bool take_over(const std::string &path);
+// Where a take-over records when the program was given a file (-record
+// beside -playdemo), set after begin_playback; empty: a new kept replay.
+void set_take_over_path(const std::string &path);
+std::string take_over_path();
+
+// Milliseconds of the recorded clock from its first read to its last: the
+// length a list of replays shows. Damaged input ends the count where it is.
+int64_t recorded_length_ms(const File &file);
+
 // The end of the game: a recording writes its file, a playback compares
 // the summary with the recorded one. Prints the outcome on standard output
 // (a write failure on standard error) and returns the exit status.

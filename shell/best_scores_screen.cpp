@@ -6,8 +6,10 @@
 #include "game/assists.h"
 #include "game/level.h"
 #include "game/player.h"
+#include "shell/replays_screen.h"
 #include "shell/shell.h"
 #include "render/font.h"
+#include "replay/replay.h"
 #include "user/best_scores.h"
 
 #include <cctype>
@@ -164,15 +166,27 @@ static std::string ask_name(const ScoreEntry &e) {
     return name;
 }
 
+// The tables with, where the Replays screen can be opened, its key.
+static void draw_tables(const ScoreTable &t, int page, int highlight, bool replays) {
+    draw_best_scores(t, page, highlight);
+    if (replays)
+        draw_text_centred(back_buffer, font, screen_width / 2, screen_height - 2 * line_height, 160, 160,
+                          160, 255, "R: the kept replays");
+}
+
 // Shows the tables from `level`'s on, the entry at `highlight` of that one
 // picked out, until a key other than Left/Right is pressed or the window
-// closes; Left/Right (pad too) turn to the other difficulties.
-static void wait_on_tables(const ScoreTable &t, int page, int highlight) {
+// closes; Left/Right (pad too) turn to the other difficulties. With
+// `replays`, R opens the Replays screen and comes back to the tables.
+static void wait_on_tables(const ScoreTable &t, int page, int highlight, bool replays = false) {
     const int first = page;
+    // Nothing of the player's files is looked at inside a recording or a
+    // playback, which must see the same screens each time.
+    replays = replays && !replay::recording() && !replay::playing();
     empty_keyboard_buffer();
     take_command_presses(CMD_MENU_LEFT);
     take_command_presses(CMD_MENU_RIGHT);
-    draw_best_scores(t, page, highlight);
+    draw_tables(t, page, highlight, replays);
     fade_screen(FADE_IN, 0.5);
     present_frame();
     int leave = 0;
@@ -180,15 +194,25 @@ static void wait_on_tables(const ScoreTable &t, int page, int highlight) {
         pump_messages();
         int turn = take_command_presses(CMD_MENU_RIGHT) - take_command_presses(CMD_MENU_LEFT);
         // Left and Right come as typed keys too: they only turn.
+        bool open_replays = false;
         while (keypressed()) {
             int k = readkey();
-            if (k != typed_arrow(CMD_MENU_LEFT) && k != typed_arrow(CMD_MENU_RIGHT)) leave = 1;
+            if (replays && (k == 'r' || k == 'R')) open_replays = true;
+            else if (k != typed_arrow(CMD_MENU_LEFT) && k != typed_arrow(CMD_MENU_RIGHT)) leave = 1;
+        }
+        if (open_replays && !leave) {
+            fade_screen(FADE_OUT, 0.5);
+            show_replays_screen();
+            draw_tables(t, page, page == first ? highlight : -1, replays);
+            fade_screen(FADE_IN, 0.5);
+            present_frame();
+            continue;
         }
         if (take_command_presses(CMD_CONFIRM) + take_command_presses(CMD_BACK) + take_command_presses(CMD_START))
             leave = 1;
         if (turn && !leave) {
             page = ((page + turn) % score_pages + score_pages) % score_pages;
-            draw_best_scores(t, page, page == first ? highlight : -1);
+            draw_tables(t, page, page == first ? highlight : -1, replays);
             present_frame();
         } else if (!leave) {
             idle(screen_idle_ms);
@@ -226,5 +250,5 @@ void show_best_scores() {
     ScoreTable table;
     std::string path = scores_path();
     if (!path.empty()) read_scores(path, &table);
-    wait_on_tables(table, score_page(), -1);
+    wait_on_tables(table, score_page(), -1, true);
 }

@@ -77,9 +77,9 @@ const Option options[] = {
          o->smooth = true;
          return true;
      }},
-    {"-record", "FILE", "a file name", "record this run into the replay FILE",
+    {"-record", "FILE", "a file name", "record this run, or a replay taken over, into FILE",
      [](const char *a, CommandLine *o) { return name_into(a, &o->record); }},
-    {"-playdemo", "FILE", "a replay file", "play the replay FILE back",
+    {"-playdemo", "FILE", "a replay file", "play the replay FILE back; P pause, F faster, T take over",
      [](const char *a, CommandLine *o) {
          o->timed = false;
          return name_into(a, &o->playback);
@@ -136,9 +136,10 @@ std::string parse_command_line(int argc, char **argv, CommandLine *out) {
                    "'" + see_help;
         if (out->help || out->version) return "";
     }
-    // The replay layer either records or plays back.
-    if (!out->record.empty() && !out->playback.empty())
-        return out->program + ": -record cannot go with -playdemo or -timedemo" + see_help;
+    // A watched replay may be taken over into -record's file; a timed one is
+    // only measured.
+    if (!out->record.empty() && out->timed && !out->playback.empty())
+        return out->program + ": -record cannot go with -timedemo" + see_help;
     return "";
 }
 

@@ -72,6 +72,7 @@ void start_replay_options(const CommandLine &options) {
         assist_setting.invincible = header.invincible;
         reset_assists(assist_setting);
         replay::set_timing(timed);
+        replay::set_take_over_path(options.record);
     } else if (record) {
         replay::begin_recording(record, game_version, menu_active ? 0 : level_number, seed,
                                 difficulty_name(current_difficulty));

@@ -6,6 +6,8 @@
 #include "shell/command_line.h"
 #include "render/engine.h"
 
+#include <string>
+
 extern int menu_active;      // 1: the main loop runs the menu frame
 
 // What the command line asks of the run (shell/command_line.h), applied
@@ -40,3 +42,19 @@ void run_main_loop();
 void begin_main_loop();
 // One turn of the main loop (clock, global keys, one frame).
 void main_loop_turn();
+// One shown frame: a turn; during a playback the viewer's keys first, then
+// as many turns as the viewer's speed asks (only the last one shown), or
+// none while the viewer pauses. A take-over asked for hands the game to
+// the player here (take_over_playback).
+void main_loop_frame();
+// Watches the replay at `path` from where the program stands (the title),
+// as -playdemo does, taking over included, in a main loop of its own; the
+// program's settings and a new game at the title are put back after it.
+// False, with nothing changed, for a file this program cannot play.
+bool watch_kept_replay(const std::string &path);
+// Waits until the keys that stop a playback (X, Escape, the menu key) are
+// up, and drops what was typed and pressed meanwhile.
+void let_go_of_keys();
+// The playback goes on live from this moment, recorded into `path` (a
+// kept replay's when empty), as a practice run. False when nothing plays.
+bool take_over_playback(const std::string &path);

@@ -1,6 +1,7 @@
 // The entry point shared by both programs: start-up in a fixed order, the
 // command line, the tunes, and the main loop.
 #include "core/controls.h"
+#include "effects/comfort.h"
 #include "core/resources.h"
 #include "core/world.h"
 #include "shell/best_scores_screen.h"
@@ -15,7 +16,9 @@
 #include "shell/user_settings.h"
 #include "render/data_dir.h"
 #include "replay/replay.h"
+#include "user/kept_replays.h"
 
+#include <cstring>
 #include <string>
 
 int menu_active = 1;
@@ -106,6 +109,128 @@ void main_loop_turn() {
     if (changed_before) screen_changed = 0;
 }
 
+bool take_over_playback(const std::string &path) {
+    std::string to = !path.empty() ? path : !replay::take_over_path().empty() ? replay::take_over_path()
+                                                                             : new_kept_replay_path();
+    if (to.empty() || !replay::take_over(to)) return false;
+    practice_run = 1;
+    return true;
+}
+
+// The viewer's pause: the picture over the last frame shown, the replay
+// standing still (no turn, no clock read) until the pause key again.
+static void show_viewer_pause() {
+    draw_sprite(back_buffer, bmp_pause, (back_buffer->w - bmp_pause->w) / 2,
+                (back_buffer->h - bmp_pause->h) / 2);
+    present_frame();
+    pump_messages();
+    idle(10);
+}
+
+void main_loop_frame() {
+    if (!replay::playing()) {
+        main_loop_turn();
+        return;
+    }
+    if (replay::take_viewer_keys()) take_over_playback("");
+    if (replay::viewer_paused()) {
+        show_viewer_pause();
+        return;
+    }
+    int n = replay::viewer_speed();
+    for (int i = 0; i < n && !quit_requested; i++) {
+        replay::show_frames(i == n - 1);
+        main_loop_turn();
+    }
+    replay::show_frames(true);
+}
+
+// What a watched replay may change of the program's own settings (its
+// recorded Options screen, its difficulty and assists), put back after it.
+struct ViewerSettings {
+    DisplaySettings display;
+    SoundLevels sound;
+    int keys[ACTION_COUNT][keys_per_action];
+    int pad;
+    difficulty_level setting, current;
+    assists assist;
+    int soft;
+};
+
+static ViewerSettings viewer_settings() {
+    ViewerSettings v;
+    v.display = display_settings;
+    v.sound = sound_levels;
+    memcpy(v.keys, action_keys, sizeof v.keys);
+    v.pad = pad_enabled;
+    v.setting = difficulty_setting;
+    v.current = current_difficulty;
+    v.assist = assist_setting;
+    v.soft = soft_flashes;
+    return v;
+}
+
+static void put_back(const ViewerSettings &v) {
+    display_settings = v.display;
+    sound_levels = v.sound;
+    apply_sound_levels();
+    memcpy(action_keys, v.keys, sizeof v.keys);
+    pad_enabled = v.pad;
+    difficulty_setting = v.setting;
+    current_difficulty = v.current;
+    assist_setting = v.assist;
+    soft_flashes = v.soft;
+}
+
+// The keys that stopped a playback are still down: the screen waits for
+// them to go up, and drops what was typed meanwhile.
+void let_go_of_keys() {
+    while ((command_held(CMD_QUIT) || command_held(CMD_BACK) || command_held(CMD_MENU)) && !close_requested()) {
+        pump_messages();
+        idle(10);
+        clock_ms();
+    }
+    while (keypressed()) readkey();
+    for (command c : {CMD_MENU_UP, CMD_MENU_DOWN, CMD_CONFIRM, CMD_BACK, CMD_START, CMD_PAUSE})
+        take_command_presses(c);
+}
+
+bool watch_kept_replay(const std::string &path) {
+    replay::File file;
+    std::string error;
+    difficulty_level level;
+    if (!replay::read_file(path, &file, &error) || file.program_version != game_version ||
+        !difficulty_from_name(file.difficulty.c_str(), &level))
+        return false;
+    const ViewerSettings before = viewer_settings();
+    assists recorded;
+    recorded.speed = file.speed;
+    recorded.invincible = file.invincible;
+    // As the start-up of -playdemo: the recorded start, seed, difficulty and
+    // assists, then the replay's input from its first clock read.
+    fade_screen(FADE_OUT, 0.5);
+    stop_tune();
+    assist_setting = recorded;
+    new_game({0, level, file.seed}, recorded);
+    // The level starts inside the playback, as the start-up of -playdemo
+    // starts it: its clock reads are the replay's.
+    replay::begin_playback(file);
+    level_number = file.start_level;
+    menu_active = level_number == 0;
+    if (level_number != 0) start_level();
+    play_tune(nullptr);
+    begin_main_loop();
+    while (!quit_requested) main_loop_frame();
+    // Says how it went on standard output, or writes the game taken over.
+    end_game();
+    put_back(before);
+    stop_tune();
+    new_game({0, difficulty_setting, 1}, assist_setting);
+    begin_main_loop();
+    let_go_of_keys();
+    return true;
+}
+
 void begin_main_loop() {
     previous_time = game_seconds(clock_ms());
     escape_was_down = 0;
@@ -113,7 +238,7 @@ void begin_main_loop() {
 
 void run_main_loop() {
     begin_main_loop();
-    while (!quit_requested) main_loop_turn();
+    while (!quit_requested) main_loop_frame();
 }
 
 void start_up(const CommandLine &options) {

@@ -76,6 +76,8 @@ TEST(CommandLine, ValidCommandLineTable) {
         {{"-timedemo", "run.rpl"}, [](CommandLine &c) { c.playback = "run.rpl", c.timed = true; }},
         {{"-playdemo", "a", "-timedemo", "b"}, [](CommandLine &c) { c.playback = "b", c.timed = true; }},
         {{"-timedemo", "a", "-playdemo", "b"}, [](CommandLine &c) { c.playback = "b"; }},
+        // The file a watched replay taken over is recorded into.
+        {{"-record", "a", "-playdemo", "b"}, [](CommandLine &c) { c.record = "a", c.playback = "b"; }},
         {{"-window", "-nocap", "-playdemo", "menu.rpl"},
          [](CommandLine &c) { c.windowed = 1, c.nocap = true, c.playback = "menu.rpl"; }},
         {{"-data", "d", "-warp", "2", "-difficulty", "hard", "-window", "-scale", "2", "-nocap", "-smooth",
@@ -157,11 +159,9 @@ TEST(CommandLine, ErrorTable) {
         {{"-record", ""}, "shooter: -record wants a file name, not ''; see --help"},
         {{"-playdemo"}, "shooter: -playdemo wants a replay file; see --help"},
         {{"-timedemo", ""}, "shooter: -timedemo wants a replay file, not ''; see --help"},
-        // A run either records or plays back, in either order.
-        {{"-record", "a", "-playdemo", "b"},
-         "shooter: -record cannot go with -playdemo or -timedemo; see --help"},
-        {{"-timedemo", "b", "-record", "a"},
-         "shooter: -record cannot go with -playdemo or -timedemo; see --help"},
+        // A timed playback records nothing, in either order.
+        {{"-record", "a", "-timedemo", "b"}, "shooter: -record cannot go with -timedemo; see --help"},
+        {{"-timedemo", "b", "-record", "a"}, "shooter: -record cannot go with -timedemo; see --help"},
 
         // What is echoed cannot drive the terminal.
         {{"-\x1b[31m"}, "shooter: unknown option '-\\x1B[31m'; see --help"},
