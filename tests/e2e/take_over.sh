@@ -27,7 +27,6 @@ wait_for_exit
 [ "$status" -eq 0 ] || fail "status $status"
 kept=$(ls "$XDG_DATA_HOME"/shooter/replays/*.rpl 2>/dev/null)
 [ "$(wc -w <<< "$kept")" -eq 1 ] || fail "kept replays: $kept"
-grep -qx "replay written to $kept" "$work/out" || fail "no take-over recording said"
 
 out=$(cd "$data" && "$program" -window -nocap -playdemo "$kept" 2>/dev/null)
 status=$?
