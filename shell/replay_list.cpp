@@ -46,19 +46,18 @@ std::vector<KeptReplay> list_kept_replays(const std::string &folder) {
     return list;
 }
 
-std::string describe_kept_replay(const KeptReplay &r) {
+std::string kept_replay_date(const KeptReplay &r) {
     char date[32];
     time_t t = time_t(r.modified);
     struct tm local;
     localtime_r(&t, &local);
     strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-    char line[128];
-    if (r.damaged) {
-        snprintf(line, sizeof line, "%s  damaged", date);
-    } else {
-        int64_t s = r.length_ms / 1000;
-        snprintf(line, sizeof line, "%s  %-6s  level %d  %7lld  %lld:%02lld", date, r.difficulty.c_str(),
-                 r.level, (long long)r.score, (long long)(s / 60), (long long)(s % 60));
-    }
-    return line;
+    return date;
+}
+
+std::string kept_replay_length(const KeptReplay &r) {
+    char text[32];
+    int64_t s = r.length_ms / 1000;
+    snprintf(text, sizeof text, "%lld:%02lld", (long long)(s / 60), (long long)(s % 60));
+    return text;
 }

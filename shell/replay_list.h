@@ -20,6 +20,6 @@ struct KeptReplay {
 // folder that cannot be read lists none.
 std::vector<KeptReplay> list_kept_replays(const std::string &folder);
 
-// One line of the list: "2026-12-18 01:15  Normal  level 3  12345  2:05",
-// or the date and "damaged".
-std::string describe_kept_replay(const KeptReplay &r);
+// The list's date ("2026-12-18 01:15", local time) and length ("2:05").
+std::string kept_replay_date(const KeptReplay &r);
+std::string kept_replay_length(const KeptReplay &r);

@@ -10,26 +10,52 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 static const int screen_idle_ms = 10;
 static const int rows_shown = 16;
 
+static void draw_right(int x, int y, int r, int g, int b, const char *text) {
+    draw_text(back_buffer, font, x - text_width(font, text), y, r, g, b, 255, "%s", text);
+}
+
 static void draw_replays(const std::vector<KeptReplay> &list, int chosen, int first, const char *question) {
     clear_frame();
     int row = line_height + 4;
-    int y = (screen_height - (rows_shown + 5) * row) / 2;
+    int y = (screen_height - (rows_shown + 6) * row) / 2;
     draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 255, 255, "Replays");
-    y += 2 * row;
+    y += 3 * row;
     if (list.empty())
         draw_text_centred(back_buffer, font, screen_width / 2, y + 3 * row, 255, 255, 255, 255,
                           "No kept replays yet");
+    // Columns: date and difficulty, then the figures right-aligned.
+    const int date_x = 80, difficulty_x = 250, level_x = 380, score_x = 480, length_x = 560;
+    if (!list.empty()) {
+        draw_text(back_buffer, font, date_x, y - row, 160, 160, 160, 255, "date");
+        draw_text(back_buffer, font, difficulty_x, y - row, 160, 160, 160, 255, "difficulty");
+        draw_right(level_x, y - row, 160, 160, 160, "level");
+        draw_right(score_x, y - row, 160, 160, 160, "score");
+        draw_right(length_x, y - row, 160, 160, 160, "length");
+    }
     for (int i = first; i < int(list.size()) && i < first + rows_shown; i++) {
-        int blue = i == chosen ? 0 : 255;
-        int grey = list[i].damaged ? 160 : 255;
-        draw_text_centred(back_buffer, font, screen_width / 2, y + (i - first) * row, grey, grey,
-                          list[i].damaged ? grey : blue, 255, "%s", describe_kept_replay(list[i]).c_str());
+        const KeptReplay &r = list[i];
+        int at = y + (i - first) * row;
+        // The chosen line in yellow; a damaged one greyed, yellow too when chosen.
+        int grey = r.damaged ? 160 : 255, blue = i == chosen ? 0 : grey;
+        draw_text(back_buffer, font, date_x, at, grey, grey, blue, 255, "%s", kept_replay_date(r).c_str());
+        if (r.damaged) {
+            draw_text(back_buffer, font, difficulty_x, at, grey, grey, blue, 255, "damaged");
+            continue;
+        }
+        draw_text(back_buffer, font, difficulty_x, at, grey, grey, blue, 255, "%s", r.difficulty.c_str());
+        char text[32];
+        snprintf(text, sizeof text, "%d", r.level);
+        draw_right(level_x, at, grey, grey, blue, text);
+        snprintf(text, sizeof text, "%lld", (long long)r.score);
+        draw_right(score_x, at, grey, grey, blue, text);
+        draw_right(length_x, at, grey, grey, blue, kept_replay_length(r).c_str());
     }
     y += (rows_shown + 1) * row;
     if (question)

@@ -110,9 +110,8 @@ TEST(ReplayList, NewestFirstWithDamagedFilesListedAndOthersLeftOut) {
     EXPECT_EQ(list[0].score, 98765);
     EXPECT_EQ(list[0].length_ms, 125000);
 
-    std::string line = describe_kept_replay(list[0]);
-    EXPECT_NE(line.find("Hard    level 4    98765  2:05"), std::string::npos) << line;
-    EXPECT_NE(describe_kept_replay(list[1]).find("damaged"), std::string::npos);
+    EXPECT_EQ(kept_replay_length(list[0]), "2:05");
+    EXPECT_EQ(kept_replay_date(list[0]).size(), std::string("2026-12-18 01:15").size());
     EXPECT_TRUE(list_kept_replays(dir + "/missing").empty());
     EXPECT_TRUE(list_kept_replays("").empty());
     fs::remove_all(dir);
