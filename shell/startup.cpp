@@ -120,9 +120,17 @@ bool take_over_playback(const std::string &path) {
 // The viewer's pause: the picture over the last frame shown, the replay
 // standing still (no turn, no clock read) until the pause key again.
 static void show_viewer_pause() {
+    // The frame is put back after: a title that is not drawn again until it
+    // changes must not keep the picture.
+    Bitmap *frame = create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+    if (frame) blit(back_buffer, frame, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
     draw_sprite(back_buffer, bmp_pause, (back_buffer->w - bmp_pause->w) / 2,
                 (back_buffer->h - bmp_pause->h) / 2);
     present_frame();
+    if (frame) {
+        blit(frame, back_buffer, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
+        destroy_bitmap(frame);
+    }
     pump_messages();
     idle(10);
 }
