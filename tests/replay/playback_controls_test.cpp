@@ -54,6 +54,17 @@ void tap(int code) {
     headless::press(code, 0);
 }
 
+// A press of the pad's D-pad right, or of its A.
+void tap_pad(bool right) {
+    engine::PadReading pad{};
+    pad.connected = 1;
+    headless::set_pad(pad);
+    (right ? pad.dpad_right : pad.a) = 1;
+    headless::set_pad(pad);
+    (right ? pad.dpad_right : pad.a) = 0;
+    headless::set_pad(pad);
+}
+
 // Plays `path` through the program's own main loop to its end.
 int play_back(const std::string &path, std::string *said) {
     return in_child(
@@ -73,13 +84,15 @@ TEST(PlaybackControls, FastForwardAndPauseKeepTheReplayExact) {
     struct Case {
         const char *name;
         int faster_presses;   // of F before the first frame
+        bool on_the_pad;      // the pad's Right instead
         int speed;            // the speed they give
         int pause_at;         // shown frame the viewer pauses at, -1: never
     } cases[] = {
-        {"1x", 0, 1, -1},
-        {"8x", 3, 8, -1},
-        {"4x, then back round to 1x", 6, 4, -1},
-        {"2x with a pause", 1, 2, 300},
+        {"1x", 0, false, 1, -1},
+        {"8x", 3, false, 8, -1},
+        {"4x, then back round to 1x", 6, false, 4, -1},
+        {"2x with a pause", 1, false, 2, 300},
+        {"4x from the pad", 2, true, 4, -1},
     };
     int frames_at_1x = 0;
     for (const Case &c : cases) {
@@ -89,7 +102,10 @@ TEST(PlaybackControls, FastForwardAndPauseKeepTheReplayExact) {
             [&](std::string *text) {
                 headless::reset();
                 headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", kept + "death.rpl"});
-                for (int i = 0; i < c.faster_presses; i++) tap(key_named("F"));
+                for (int i = 0; i < c.faster_presses; i++) {
+                    if (c.on_the_pad) tap_pad(true);
+                    else tap(key_named("F"));
+                }
                 int frames = 0;
                 while (!quit_requested && frames < 200000) {
                     if (frames == c.pause_at) {
@@ -135,10 +151,11 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
         const char *replay;
         int moment;               // shown frames watched before T
         bool given_a_file;        // -record FILE, or a new kept replay
+        bool on_the_pad;          // A instead of T
     } cases[] = {
-        {"menu.rpl", 40, true},
-        {"death.rpl", 700, false},
-        {"death.rpl", 3000, true},
+        {"menu.rpl", 40, true, false},
+        {"death.rpl", 700, false, true},
+        {"death.rpl", 3000, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.replay) + " at frame " + std::to_string(c.moment));
@@ -160,7 +177,8 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
                     if (quit_requested) return 4;
                 }
                 double before = now;
-                tap(key_named("T"));
+                if (c.on_the_pad) tap_pad(false);
+                else tap(key_named("T"));
                 main_loop_frame();
                 if (!replay::recording() || replay::playing() || !practice_run) return 5;
                 if (now < before || now - before > 0.05) return 6;
