@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "render/font.h"
+#include "replay/replay.h"
 
 int menu_selection = 0;
 double menu_down_time = 0, menu_up_time = 0;
@@ -218,7 +219,8 @@ void menu_frame() {
         if (screen_changed) fade_screen(FADE_IN, 1.0);
         present_frame();
         shown_selection = menu_selection;
-    } else {
+    } else if (replay::frames_shown()) {
+        // A fast-forwarded playback's hidden turns do not wait.
         idle(title_idle_ms);
     }
 
