@@ -15,6 +15,7 @@
 #include "shell/shell.h"
 #include "shell/user_settings.h"
 #include "render/data_dir.h"
+#include "render/live_input.h"
 #include "replay/replay.h"
 #include "user/kept_replays.h"
 
@@ -233,7 +234,9 @@ bool watch_kept_replay(const std::string &path) {
     end_game();
     put_back(before);
     stop_tune();
-    new_game({0, difficulty_setting, 1}, assist_setting);
+    // The title as a fresh program has it, with a seed of its own for the
+    // games played next.
+    new_game({0, difficulty_setting, live_start_seed()}, assist_setting);
     begin_main_loop();
     let_go_of_keys();
     return true;
