@@ -15,19 +15,21 @@ int title_request = TITLE_NO_REQUEST;
 TitleStart requested_start;
 TitleStart title_start;
 
-// What this game has put into progress.txt: the level it last saw (0
-// before its first play frame) and the level whose boss it noted.
+// What this game has put into progress.txt: whether it notes any, the
+// level it last saw (0 before its first play frame) and the level whose
+// boss it noted.
 struct ProgressNoted {
+    int on;
     int level;
     int boss_level;
 };
-static ProgressNoted noted = {0, 0};
+static ProgressNoted noted = {0, 0, 0};
 
 void reset_practice() {
     title_request = TITLE_NO_REQUEST;
     requested_start = TitleStart();
     title_start = TitleStart();
-    noted = {0, 0};
+    noted = {0, 0, 0};
 }
 
 int is_practice_start(const TitleStart &start) { return start.level != 1 || start.at_boss; }
@@ -72,8 +74,10 @@ void practice_menu() {
     screen_changed = 1;
 }
 
+void begin_noting_progress() { noted.on = 1; }
+
 void note_progress() {
-    if (replay::playing() || level_number < 1) return;
+    if (!noted.on || replay::playing() || level_number < 1) return;
     // The level a game starts at is not one it reached.
     if (noted.level == 0) noted.level = level_number;
     int boss = noted.boss_level != level_number && boss_reached() ? level_number : 0;

@@ -49,6 +49,9 @@ int choose_start(TitleStart *start);
 // Escape's menu in a practice run: Resume, Try again, Back to title.
 void practice_menu();
 
+// From now on this game's progress is noted: a game begun at New game.
+// Others (-warp, the W key, -record's own New game, tests) note none.
+void begin_noting_progress();
 // After each play frame: a level reached further than the game began, or
 // the level's boss met, goes into progress.txt once (never in a playback).
 void note_progress();

@@ -33,6 +33,7 @@ void begin_title_game(const TitleStart &start) {
     menu_active = 0;
     start_level();
     if (start.at_boss) start_at_boss_checkpoint();
+    begin_noting_progress();
     begin_main_loop();
 }
 
