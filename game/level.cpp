@@ -93,6 +93,29 @@ void restart_player(int new_game) {
     }
 }
 
+double boss_checkpoint_time() {
+    double checkpoint = 0;
+    for (int i = 0; wave_table && wave_table[i].time < 1e9; i++) {
+        int kind = int(wave_table[i].kind);
+        if (kind == kind_boss) return checkpoint;
+        if (kind == kind_checkpoint) checkpoint = wave_table[i].time;
+    }
+    return -1;
+}
+
+int boss_reached() {
+    for (int i = 0; wave_table && i < wave_index; i++)
+        if (int(wave_table[i].kind) == kind_boss) return 1;
+    return 0;
+}
+
+void start_at_boss_checkpoint() {
+    double at = boss_checkpoint_time();
+    if (at < 0) return;
+    checkpoint_clock = at;
+    rewind_level(checkpoint_clock - 0.5);
+}
+
 void close_level() {
     free_wave_script();
     reset_level_state();

@@ -23,5 +23,16 @@ void close_level();
 void build_level_backdrop();
 void empty_lists();
 void restart_player(int new_game);
+
+// The level's boss, from its wave script: the script time of the last
+// checkpoint before the first boss entry (0, the level's start, when none
+// comes before it), or -1 when the level has no boss.
+double boss_checkpoint_time();
+// Whether the level's first boss entry has been spawned.
+int boss_reached();
+// After start_level: the level goes on from the checkpoint before its boss,
+// as a restart after a death there would (the checkpoint comes again, half
+// a second of script later). Nothing changes in a level without a boss.
+void start_at_boss_checkpoint();
 void show_entering_level();
 void show_level_completed();

@@ -333,6 +333,11 @@ void record_assists(int speed, int invincible) {
     file.invincible = invincible;
 }
 
+void record_start(int at_boss, int from_title) {
+    file.at_boss = at_boss;
+    file.from_title = from_title;
+}
+
 void begin_playback(const File &f) {
     reset();
     file = f;
@@ -355,11 +360,15 @@ bool begin_playback(const std::string &path, const std::string &program_version,
     header->difficulty = f.difficulty;
     header->speed = f.speed;
     header->invincible = f.invincible;
+    header->at_boss = f.at_boss;
+    header->from_title = f.from_title;
     return true;
 }
 
 bool recording() { return mode == recording_mode; }
 bool playing() { return mode == playing_mode; }
+bool from_title() { return mode != live && file.from_title; }
+std::string recording_path() { return mode == recording_mode ? path_to_write : ""; }
 bool stopped_early() { return stopping; }
 std::string stop_reason() { return why_stopped; }
 

@@ -26,6 +26,9 @@ void begin_recording(const std::string &path, const std::string &program_version
 
 // The assists in force as the recording begins, for its header.
 void record_assists(int speed, int invincible);
+// Where the recorded game began, for its header: at the level's boss
+// checkpoint, and at the title's New game (a kept replay).
+void record_start(int at_boss, int from_title);
 
 // Reads `path` and from then on gives its inputs instead of the live ones.
 // False, with a one-line reason, for a file this program cannot use.
@@ -36,6 +39,11 @@ void begin_playback(const File &file);
 
 bool recording();
 bool playing();
+// The game recorded or played back began at the title's New game (a kept
+// replay's header says so): it ends where the player leaves it.
+bool from_title();
+// The file being written by the recording; empty when none is.
+std::string recording_path();
 // Playback stopped early: the player pressed X or Escape or closed the
 // window, or the game asked for more than was recorded.
 bool stopped_early();

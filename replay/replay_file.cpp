@@ -58,6 +58,8 @@ std::vector<uint8_t> encode(const File &file) {
     out.insert(out.end(), file.difficulty.begin(), file.difficulty.begin() + n);
     put(out, uint64_t(file.speed), 1);
     put(out, uint64_t(file.invincible), 1);
+    put(out, uint64_t(file.at_boss), 1);
+    put(out, uint64_t(file.from_title), 1);
     put(out, file.events.size(), 4);
     out.insert(out.end(), file.events.begin(), file.events.end());
     put(out, summary_fields, 1);
@@ -78,13 +80,13 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
     if (version < uint64_t(oldest_format_read) && version >= 2) {
         *error = "replay format " + std::to_string(version) +
                  " kept the keys pressed, not the game's commands; this program reads formats " +
-                 std::to_string(oldest_format_read) + " and " + std::to_string(format_version) +
+                 std::to_string(oldest_format_read) + " to " + std::to_string(format_version) +
                  " only: record the game again";
         return false;
     }
     if (version > uint64_t(format_version) || version < 2) {
         *error = "replay format " + std::to_string(version) + ", this program reads formats " +
-                 std::to_string(oldest_format_read) + " and " + std::to_string(format_version);
+                 std::to_string(oldest_format_read) + " to " + std::to_string(format_version);
         return false;
     }
     uint64_t n = r.get(1);
@@ -108,6 +110,15 @@ bool decode(const uint8_t *data, size_t size, File *file, std::string *error) {
         if (speed < 50 || speed > 100 || invincible > 1) return fail("the replay file's assists are not the game's");
         file->speed = int(speed);
         file->invincible = int(invincible);
+    }
+    file->at_boss = 0;
+    file->from_title = 0;
+    if (version >= 6) {
+        uint64_t at_boss = r.get(1), from_title = r.get(1);
+        if (!r.ok) return fail("the replay file is truncated");
+        if (at_boss > 1 || from_title > 1) return fail("the replay file's start is not one the game makes");
+        file->at_boss = int(at_boss);
+        file->from_title = int(from_title);
     }
     uint64_t events = r.get(4);
     if (!r.ok) return fail("the replay file is truncated");

@@ -5,6 +5,8 @@
 //   u8 start level (0: the title menu)  u32 seed
 //   u8 n + n bytes difficulty
 //   u8 game speed (percent)  u8 invincible (0 or 1)
+//   u8 start point (0: the level's start, 1: the checkpoint before its boss)
+//   u8 from the title (0 or 1)
 //   u32 n + n bytes of input events (see replay/replay.cpp)
 //   u8 n + n x i64 summary values
 //
@@ -18,10 +20,12 @@
 
 namespace replay {
 
-// Format 5 adds the assists to format 4's header; a format 4 file is read
-// as a game without assists. 2 and 3 kept device keys, which no longer mean
+// Format 6 adds the start point and whether the game began at the title's
+// New game; format 5 added the assists to format 4's header. A format 5
+// file is read as a game from the level's start not begun at the title, a
+// format 4 file as that and without assists. 2 and 3 kept device keys, which no longer mean
 // anything to the game, and are refused with a clear message.
-constexpr int format_version = 5;
+constexpr int format_version = 6;
 constexpr int oldest_format_read = 4;
 constexpr int max_difficulty_length = 16;
 constexpr size_t max_events_bytes = 64u << 20;
@@ -49,6 +53,11 @@ struct File {
     // time (50-100 percent) and invincibility.
     int speed = 100;
     int invincible = 0;
+    // 1: the level began at the checkpoint before its boss (boss practice).
+    int at_boss = 0;
+    // 1: a game begun at the title's New game, as every kept replay is; it
+    // ends where the player leaves it (Back to title, Try again, New game).
+    int from_title = 0;
     std::vector<uint8_t> events;
     Summary summary;
 };

@@ -222,7 +222,7 @@ static void wait_on_tables(const ScoreTable &t, int page, int highlight, bool re
     fade_screen(FADE_OUT, 0.5);
 }
 
-void record_best_score() {
+void record_best_score(const std::string &replay) {
     fade_screen(FADE_OUT, 0.5);
     stop_tune();
     play_tune("credits.mid");
@@ -230,6 +230,7 @@ void record_best_score() {
     e.score = the_player->score;
     e.level = level_number;
     e.deaths = the_player->deaths;
+    e.replay = replay;
     // A game played with an assist scores apart from every difficulty.
     e.difficulty = page_table(score_page());
     ScoreTable table;

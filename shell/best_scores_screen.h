@@ -37,7 +37,8 @@ void draw_best_scores(const ScoreTable &t, int page, int highlight);
 // difficulty (Assisted for a game that had an assist) enter the table if they qualify (the player types a name, the
 // login name to start with), the table is saved and the difficulty's table
 // shown until a key is pressed; Left/Right turn to the other difficulties.
-void record_best_score();
+// `replay`: the file name of the game's kept replay, kept with the entry.
+void record_best_score(const std::string &replay = "");
 
 // The tables from the player's scores.txt, the game's difficulty first,
 // Left/Right (pad too) turning to the others, until another key is pressed

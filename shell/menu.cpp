@@ -11,6 +11,8 @@
 #include "game/level.h"
 #include "shell/user_settings.h"
 #include "shell/options.h"
+#include "shell/practice.h"
+#include "replay/replay.h"
 #include "shell/shell.h"
 #include "render/font.h"
 #include "replay/replay.h"
@@ -158,8 +160,24 @@ static void show_credits() {
 static void run_entry(int entry) {
     switch (entry) {
     case ENTRY_NEW_GAME:
+        // A game begun here is kept: the one in play ends first, and the
+        // main loop begins the new one at the end of the turn.
+        if (replay::from_title()) {
+            title_request = TITLE_CHOOSE;
+            break;
+        }
         if (!choose_difficulty()) {
             screen_changed = 1;
+            break;
+        }
+        // A replay of the command line (-record, -playdemo) holds the
+        // title's New game of its own day: level 1 in the same game.
+        if (!replay::recording() && !replay::playing()) {
+            if (!choose_start(&requested_start)) {
+                screen_changed = 1;
+                break;
+            }
+            title_request = TITLE_NEW_GAME;
             break;
         }
         fade_screen(FADE_OUT, 1.0);
@@ -206,6 +224,10 @@ static void select_level_if_asked() {
 }
 
 void menu_frame() {
+    if (practice_run && level_number != 0) {
+        practice_menu();
+        return;
+    }
     if (arrow_step(command_held(CMD_MENU_DOWN), &menu_down_time, &down_steps) && menu_selection < MENU_ENTRIES - 1)
         menu_selection++;
     if (arrow_step(command_held(CMD_MENU_UP), &menu_up_time, &up_steps) && menu_selection > 0) menu_selection--;

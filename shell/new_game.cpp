@@ -13,6 +13,7 @@
 #include "render/engine.h"
 #include "replay/replay.h"
 #include "shell/menu.h"
+#include "shell/practice.h"
 #include "shell/shell.h"
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ void new_game(const GameStart &start, const assists &assisted) {
     instant_fades = 0;
     reset_main_loop();
     reset_menu();
+    reset_practice();
     reset_campaign();
     reset_play();
     close_level();

@@ -5,8 +5,10 @@
 #include "game/difficulty.h"
 #include "game/level.h"
 #include "game/object.h"
+#include "game/campaign.h"
 #include "game/player.h"
 #include "shell/command_line.h"
+#include "shell/practice.h"
 #include "shell/shell.h"
 #include "shell/user_settings.h"
 #include "render/engine.h"
@@ -71,6 +73,12 @@ void start_replay_options(const CommandLine &options) {
         assist_setting.speed = header.speed;
         assist_setting.invincible = header.invincible;
         reset_assists(assist_setting);
+        // A kept replay's start, as begin_title_game made it; the start-up
+        // begins the level there.
+        if (header.from_title) {
+            title_start = {header.start_level, header.at_boss};
+            practice_run = is_practice_start(title_start);
+        }
         replay::set_timing(timed);
         replay::set_take_over_path(options.record);
     } else if (record) {

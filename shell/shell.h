@@ -32,15 +32,21 @@ void start_up(const CommandLine &options);
 // drivers of the headless binding: a command line in error stops the
 // program through fatal_error (the programs refuse it before, in main).
 void start_up(int argc, char **argv);
-// After the main loop: a recording writes its replay, a playback checks the
-// game against the recorded summary and says how it went; the exit status.
+// After the main loop: a recording writes its replay (a kept one, then the
+// kept replays pruned: shell/title_game.h), a playback checks the game
+// against the recorded summary and says how it went; the exit status.
 int end_game();
-// The start-up, then the main loop; returns the exit status.
+// After the main loop of the program: a finished campaign's score offered to
+// the best scores (not a playback's, not a practice run's) with its kept
+// replay, then end_game.
+int end_run();
+// The start-up, then the main loop, then end_run; returns the exit status.
 int game_main(const CommandLine &options);
 void run_main_loop();
 // What the main loop remembers before its first turn.
 void begin_main_loop();
-// One turn of the main loop (clock, global keys, one frame).
+// One turn of the main loop (clock, global keys, one frame, and at its end
+// what a screen asked of it: see shell/practice.h).
 void main_loop_turn();
 // One shown frame: a turn; during a playback the viewer's keys first, then
 // as many turns as the viewer's speed asks (only the last one shown), or
@@ -58,3 +64,5 @@ void let_go_of_keys();
 // The playback goes on live from this moment, recorded into `path` (a
 // kept replay's when empty), as a practice run. False when nothing plays.
 bool take_over_playback(const std::string &path);
+// The turns of the main loop since the game began: a replay's frame count.
+int main_loop_turns();

@@ -11,8 +11,10 @@
 #include "shell/menu.h"
 #include "game/play.h"
 #include "shell/new_game.h"
+#include "shell/practice.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
+#include "shell/title_game.h"
 #include "shell/user_settings.h"
 #include "render/data_dir.h"
 #include "render/live_input.h"
@@ -100,8 +102,18 @@ void main_loop_turn() {
     escape_was_down = escape_down;
 
     int changed_before = screen_changed;
-    if (menu_active || level_number == 0) menu_frame();
-    else play_frame();
+    if (menu_active || level_number == 0) {
+        menu_frame();
+    } else {
+        play_frame();
+        note_progress();
+    }
+    // A game that ends or begins here leaves nothing more of this turn: the
+    // next one is the new game's first, as in its playback.
+    if (title_request != TITLE_NO_REQUEST) {
+        answer_title_request();
+        return;
+    }
 
     if (wind_stop_time < now) {
         stop_sample(snd_wind_loop);
@@ -241,6 +253,7 @@ bool watch_kept_replay(const std::string &path) {
     let_go_of_keys();
     return true;
 }
+int main_loop_turns() { return turns; }
 
 void begin_main_loop() {
     previous_time = game_seconds(clock_ms());
@@ -266,7 +279,10 @@ void start_up(const CommandLine &options) {
     apply_game_options(options);
     start_replay_options(options);
     load_pictures();
-    if (!menu_active && level_number != 0) start_level();
+    if (!menu_active && level_number != 0) {
+        start_level();
+        if (replay::playing() && title_start.at_boss) start_at_boss_checkpoint();
+    }
     play_tune(nullptr);
 }
 
@@ -277,14 +293,27 @@ void start_up(int argc, char **argv) {
     start_up(options);
 }
 
-int end_game() { return replay::finish(game_summary(turns)); }
+int end_game() {
+    // A kept replay is the player's, not the run's: written without a word
+    // on success, and its end is never the exit status.
+    finish_title_game();
+    prune_title_games();
+    return replay::finish(game_summary(turns));
+}
+
+int end_run() {
+    // A finished campaign offers its score to the table before the program
+    // ends; a playback shows the run and practice is practice: neither scores.
+    int scores = campaign_completed && !close_requested() && !replay::playing() && !practice_run;
+    // A kept replay ends with the game, before the name is typed, and goes
+    // into the table with its score; then the oldest kept ones go.
+    std::string kept = finish_title_game();
+    if (scores) record_best_score(kept);
+    return end_game();
+}
 
 int game_main(const CommandLine &options) {
     start_up(options);
     run_main_loop();
-    // A finished campaign offers its score to the table before the program
-    // ends; a playback shows the run and practice is practice: neither scores.
-    if (campaign_completed && !close_requested() && !replay::playing() && !practice_run)
-        record_best_score();
-    return end_game();
+    return end_run();
 }

@@ -17,6 +17,8 @@
 namespace {
 
 const char file_heading[] = "shooter scores ";
+// The line after an entry that names its kept replay.
+const char replay_heading[] = "#replay ";
 const int file_version = 1;
 
 // Bounds of what is read: the file we write is well under both.
@@ -73,6 +75,14 @@ ScoreEntry entry_from(const std::string &line, std::string *problem) {
 
 }  // namespace
 
+bool is_kept_replay_name(const std::string &name) {
+    if (name.size() < 5 || name.size() > 64 || name.compare(name.size() - 4, 4, ".rpl") != 0 || name[0] == '.')
+        return false;
+    for (char c : name)
+        if (!is_letter_or_digit(c) && c != '-' && c != '_' && c != '.') return false;
+    return true;
+}
+
 std::string sanitised_name(const std::string &raw) {
     std::string out;
     for (char c : raw) {
@@ -109,6 +119,7 @@ int insert_score(ScoreTable *t, const ScoreEntry &e) {
         return -1;
     ScoreEntry kept = e;
     if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
+    if (!is_kept_replay_name(kept.replay)) kept.replay.clear();
     int place = score_place(*t, kept.score, kept.difficulty);
     if (place < 0) return -1;
     kept.name = sanitised_name(e.name);
@@ -164,6 +175,14 @@ int parse_scores(const std::string &text, ScoreTable *out, std::string *problem)
             headed = 1;
             continue;
         }
+        // A replay's line belongs to the entry above; one that names no
+        // kept replay is only a comment.
+        size_t rn = sizeof replay_heading - 1;
+        if (line.compare(0, rn, replay_heading) == 0 && !out->entries.empty() &&
+            out->entries.back().replay.empty() && is_kept_replay_name(line.substr(rn))) {
+            out->entries.back().replay = line.substr(rn);
+            continue;
+        }
         if (line.empty() || line[0] == '#') continue;
         ScoreEntry e = entry_from(line, problem);
         if (!problem->empty()) {
@@ -189,7 +208,8 @@ std::string scores_text(const ScoreTable &t) {
          "# Ten are kept for each difficulty.\n";
     for (const ScoreEntry &e : t.entries)
         o += std::to_string(e.score) + " " + std::to_string(e.level) + " " + std::to_string(e.deaths) +
-             " " + e.difficulty + " " + e.name + "\n";
+             " " + e.difficulty + " " + e.name + "\n" +
+             (is_kept_replay_name(e.replay) ? replay_heading + e.replay + "\n" : "");
     return o;
 }
 

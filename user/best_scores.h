@@ -20,7 +20,15 @@ struct ScoreEntry {
     int level = 0;             // the level reached, 1 to highest_score_level
     int deaths = 0;
     std::string difficulty = "normal";   // lower-case letters, so that tables can split by it
+    // The kept replay of the game (a file name in the kept replays' folder),
+    // or empty. The file keeps it on a "#replay NAME" line after the entry,
+    // a comment to a reader that does not know it.
+    std::string replay;
 };
+
+// Whether `name` is one a kept replay may have: letters, digits, '-', '_'
+// and '.', ending in ".rpl", at most 64 characters, no path.
+bool is_kept_replay_name(const std::string &name);
 
 // Every difficulty's entries in one list, best first; among equal scores,
 // the one entered first stays above. At most ten entries of each difficulty.

@@ -126,7 +126,7 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         return b;
     };
     std::vector<uint8_t> huge_count = bytes;
-    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size() + 2;
+    size_t count_at = 4 + 2 + 1 + good.program_version.size() + 1 + 4 + 1 + good.difficulty.size() + 2 + 2;
     huge_count[count_at + 3] = 0xff;   // about four thousand million event bytes
     struct Case {
         const char *name;
@@ -141,10 +141,12 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
         {"cut in the summary", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3), "truncated"},
         {"oversized event count", huge_count, "more input"},
         {"no such level", with(4 + 2 + 1 + good.program_version.size(), 200), "level"},
-        {"an empty difficulty", with(count_at - 3 - good.difficulty.size(), 0), "difficulty"},
-        {"a speed under 50", with(count_at - 2, 40), "assists"},
-        {"a speed over 100", with(count_at - 2, 110), "assists"},
-        {"invincible neither 0 nor 1", with(count_at - 1, 2), "assists"},
+        {"an empty difficulty", with(count_at - 5 - good.difficulty.size(), 0), "difficulty"},
+        {"a speed under 50", with(count_at - 4, 40), "assists"},
+        {"a speed over 100", with(count_at - 4, 110), "assists"},
+        {"invincible neither 0 nor 1", with(count_at - 3, 2), "assists"},
+        {"a start point neither 0 nor 1", with(count_at - 2, 2), "start"},
+        {"from the title neither 0 nor 1", with(count_at - 1, 7), "start"},
         {"bytes after the end", [&] { auto b = bytes; b.push_back(0); return b; }(), "after its end"},
     };
     for (const Case &c : cases) {
@@ -246,15 +248,26 @@ TEST(Replay, TheAssistsAreRecordedAndSetOnPlayback) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played with the assists; 8: did not match";
 
-    // Format 4: the same header without the two bytes of the assists.
+    // Format 5: the same header without the two bytes of the start, read
+    // as a game from the level's start not begun at the title.
+    file.at_boss = file.from_title = 1;
     std::vector<uint8_t> bytes = replay::encode(file);
     size_t assists_at = 4 + 2 + 1 + file.program_version.size() + 1 + 4 + 1 + file.difficulty.size();
+    bytes[4] = 5;
+    bytes.erase(bytes.begin() + assists_at + 2, bytes.begin() + assists_at + 4);
+    replay::File old;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
+    EXPECT_EQ(old.speed, 70);
+    EXPECT_EQ(old.at_boss, 0);
+    EXPECT_EQ(old.from_title, 0);
+    EXPECT_EQ(old.events, file.events);
+    // Format 4: without the two bytes of the assists either.
     bytes[4] = 4;
     bytes.erase(bytes.begin() + assists_at, bytes.begin() + assists_at + 2);
-    replay::File old;
     ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), &old, &error)) << error;
     EXPECT_EQ(old.speed, 100);
     EXPECT_EQ(old.invincible, 0);
+    EXPECT_EQ(old.at_boss, 0);
     EXPECT_EQ(old.events, file.events);
 }
 

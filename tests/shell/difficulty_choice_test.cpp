@@ -9,6 +9,8 @@
 #include "shell/difficulty_chooser.h"
 #include "game/level.h"
 #include "shell/menu.h"
+#include "shell/practice.h"
+#include "shell/title_game.h"
 #include "shell/shell.h"
 #include "shell/user_settings.h"
 #include "headless/headless.h"
@@ -184,6 +186,8 @@ TEST_F(DifficultyChoiceTest, NewGameStartsAtTheChosenDifficultyAndEscapeReturnsT
         taps(keys);
         now = headless::now_ms() / 1000.0;
         menu_frame();
+        // A new game begins at the end of the main loop's turn.
+        if (title_request != TITLE_NO_REQUEST) answer_title_request();
     };
     // New game, then Escape in the chooser: still the title, no level.
     new_game_then({KEY_ESC});

@@ -1,8 +1,11 @@
 // The title menu: held arrows, confirming once after release, resume, the
 // hidden level select, and the help texts that end on a key.
 #include "core/world.h"
+#include "game/campaign.h"
 #include "game/level.h"
 #include "shell/menu.h"
+#include "shell/practice.h"
+#include "shell/title_game.h"
 #include "game/play.h"
 #include "game/player.h"
 #include "shell/shell.h"
@@ -24,6 +27,8 @@ struct MenuTest : ::testing::Test {
         headless::advance(ms);
         now = headless::now_ms() / 1000.0;
         menu_frame();
+        // A new game begins at the end of the main loop's turn.
+        if (title_request != TITLE_NO_REQUEST) answer_title_request();
     }
 };
 
@@ -151,7 +156,8 @@ TEST_F(MenuTest, WThenZeroOrALetterDoesNothing) {
     }
 }
 
-TEST_F(MenuTest, NewGameStartsLevelOneWithTheSavedScore) {
+// New game begins a game afresh: nothing of the last one's ship or score.
+TEST_F(MenuTest, NewGameStartsLevelOneAfresh) {
     the_player->weapon = 4;
     saved_score = 300;
     int t = headless::now_ms();
@@ -164,7 +170,8 @@ TEST_F(MenuTest, NewGameStartsLevelOneWithTheSavedScore) {
     EXPECT_EQ(level_number, 1);
     EXPECT_EQ(menu_active, 0);
     EXPECT_EQ(the_player->weapon, 1);
-    EXPECT_EQ(the_player->score, 300);
+    EXPECT_EQ(the_player->score, 0);
+    EXPECT_EQ(practice_run, 0);
 }
 
 TEST_F(MenuTest, AKeyDuringTheHelpEndsItAfterTheCurrentText) {
