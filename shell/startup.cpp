@@ -96,6 +96,9 @@ void main_loop_turn() {
     int escape_down = command_held(CMD_MENU) || (menu_active && command_held(CMD_BACK));
     if (escape_down && !escape_was_down && level_number != 0) {
         menu_active = !menu_active;
+        // Control fires and confirms: held from play, it does not choose an
+        // entry of the menu it opens.
+        if (menu_active) confirm_was_down = command_held(CMD_CONFIRM);
         screen_changed = 1;
         fade_screen(FADE_OUT, menu_active ? 0.5 : 1.0);
     }

@@ -63,11 +63,12 @@ void answer_title_request() {
         finish_title_game();
         prune_title_games();
     }
-    fade_screen(FADE_OUT, 1.0);
     if (request == TITLE_BACK || request == TITLE_CHOOSE) {
         new_game({0, difficulty_setting, live_start_seed()}, assist_setting);
         if (request == TITLE_BACK) return;
+        // The choosers open at once, as from the title.
         if (!choose_difficulty() || !choose_start(&start)) return;
     }
+    fade_screen(FADE_OUT, 1.0);
     begin_title_game(start);
 }

@@ -27,6 +27,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 // The sanitizer runtime's count of bytes in use, when it is linked in.
@@ -120,6 +122,11 @@ bool play_campaign(autopilot::Run &run, int campaign) {
     // The difficulty chooser opens on the kept Normal; Enter takes it.
     headless::key_at(headless::now_ms() + 300, KEY_ENTER, 1);
     headless::key_at(headless::now_ms() + 400, KEY_ENTER, 0);
+    // After the first campaign the levels reached are offered: Level 1 is lit.
+    if (campaign > 1) {
+        headless::key_at(headless::now_ms() + 700, KEY_ENTER, 1);
+        headless::key_at(headless::now_ms() + 800, KEY_ENTER, 0);
+    }
     while (run.levels.size() == first_record || !end_record_next()) {
         if (autopilot::virtual_seconds() - start > campaign_limit_s) {
             fprintf(stderr, "campaign %d: no end within %.0f virtual s; on level %d\n", campaign,
@@ -185,6 +192,13 @@ int main(int argc, char **argv) {
         return 2;
     }
     auto wall_start = std::chrono::steady_clock::now();
+    // Each campaign begun at New game is kept, with its progress: in a
+    // folder of the soak's own, never the home of whoever runs it.
+    static char folders[] = "/tmp/soak_player.XXXXXX";
+    if (!mkdtemp(folders)) return 2;
+    atexit([] { std::filesystem::remove_all(folders); });
+    setenv("XDG_CONFIG_HOME", (std::string(folders) + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (std::string(folders) + "/data").c_str(), 1);
     autopilot::start_game_in(DATA_DIR, frame_ms);
     autopilot::Run run;
     autopilot::play_turn(run);   // the title fades in
