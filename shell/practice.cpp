@@ -42,6 +42,12 @@ std::vector<TitleStart> offered_starts(const DifficultyProgress &progress) {
     return starts;
 }
 
+void take_recorded_start(int from_title, int start_level, int at_boss) {
+    if (!from_title) return;
+    title_start = {start_level, at_boss};
+    practice_run = is_practice_start(title_start);
+}
+
 std::string start_label(const TitleStart &start) {
     if (start.at_boss) return "Boss of level " + std::to_string(start.level);
     return "Level " + std::to_string(start.level);

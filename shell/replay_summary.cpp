@@ -75,10 +75,7 @@ void start_replay_options(const CommandLine &options) {
         reset_assists(assist_setting);
         // A kept replay's start, as begin_title_game made it; the start-up
         // begins the level there.
-        if (header.from_title) {
-            title_start = {header.start_level, header.at_boss};
-            practice_run = is_practice_start(title_start);
-        }
+        take_recorded_start(header.from_title, header.start_level, header.at_boss);
         replay::set_timing(timed);
         replay::set_take_over_path(options.record);
     } else if (record) {

@@ -239,9 +239,13 @@ bool watch_kept_replay(const std::string &path) {
     // The level starts inside the playback, as the start-up of -playdemo
     // starts it: its clock reads are the replay's.
     replay::begin_playback(file);
+    take_recorded_start(file.from_title, file.start_level, file.at_boss);
     level_number = file.start_level;
     menu_active = level_number == 0;
-    if (level_number != 0) start_level();
+    if (level_number != 0) {
+        start_level();
+        if (title_start.at_boss) start_at_boss_checkpoint();
+    }
     play_tune(nullptr);
     begin_main_loop();
     while (!quit_requested) main_loop_frame();

@@ -213,6 +213,35 @@ TEST_F(TitleGameTest, ProgressIsNotedForTheDifficultyAsTheGameGoes) {
 // boss practice Escape's menu tries again, then goes back to the title, and
 // X quits. Two kept replays, both of boss practice, each playing back to
 // "replay matches" for another player without writing anything of theirs.
+// The same from the title, as the Replays screen watches it (not from the
+// start-up): the boss start is taken from the header there too.
+int watch_from_title(const std::string &path, const std::string &folders, std::string *said) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(120);
+        close(out[0]);
+        setenv("XDG_CONFIG_HOME", (folders + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folders + "/data").c_str(), 1);
+        headless::reset();
+        headless::start_game_in(DATA_DIR, {"unit_tests"});
+        int status = watch_kept_replay(path) ? 0 : 4;
+        std::string message = replay::last_message();
+        if (write(out[1], message.data(), message.size()) < 0) status = 3;
+        _exit(status);
+    }
+    close(out[1]);
+    said->clear();
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(TitleGame, BossPracticeIsKeptAndItsReplaysPlayBackWhole) {
     PlayerFolders folders("title_game_kept");
     const std::string recorder = folders.root + "/recorder";
@@ -295,6 +324,8 @@ TEST(TitleGame, BossPracticeIsKeptAndItsReplaysPlayBackWhole) {
         std::string said;
         EXPECT_EQ(play_back(path, viewer, &said), 0);
         EXPECT_EQ(said, "replay matches");
+        EXPECT_EQ(watch_from_title(path, viewer, &said), 0);
+        EXPECT_EQ(said, "replay matches") << "watched from the title";
     }
     // The playbacks met the boss of level 1, which the viewer has not.
     EXPECT_EQ(files_under(viewer), viewer_before) << "a playback keeps nothing of the viewer's";
