@@ -36,18 +36,38 @@ cmake --build build -j2
 # that build cannot run: the install of this build's tree.
 ctest --test-dir build --output-on-failure -R '^install_tree$' --repeat until-pass:2
 
-# The Debian packages: built with their tests and without (same bytes),
-# linted, installed, played by an ordinary user, purged. It installs the
-# packaging tools it needs.
-bash tools/package_test.sh
+# Two phases at a time, one a core: each pair shares nothing (folders, X
+# displays, ports), and run one after the other they would take the machine
+# past CI's time. What runs beside is shown when it ends; its failure fails
+# the command, and leaving early stops it.
+beside_logs=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$beside_logs"' EXIT
+start_beside() {   # log command...
+    local log=$1
+    shift
+    "$@" > "$beside_logs/$log" 2>&1 &
+    beside_pid=$!
+}
+end_beside() {   # log
+    local status=0
+    wait "$beside_pid" || status=$?
+    cat "$beside_logs/$1"
+    return $status
+}
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then every fuzz target for FUZZ_SECONDS (default 45) each.
-bash tools/sanitize_tests.sh
-bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
+# beside the Debian packages: built with their tests and without (same
+# bytes), linted, installed, played by an ordinary user, purged (it installs
+# the packaging tools it needs).
+start_beside sanitize.log bash tools/sanitize_tests.sh
+bash tools/package_test.sh
+end_beside sanitize.log
 
-# shooter-web: the browser build over build/data (emscripten cannot run our
-# data makers), its pieces under Node and the page in headless chromium.
+# Every fuzz target for FUZZ_SECONDS (default 45) each, beside shooter-web:
+# the browser build over build/data (emscripten cannot run our data makers),
+# its pieces under Node and the page in headless chromium.
+start_beside fuzz.log bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
 emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
 cmake --build build-web -j2
 ctest --test-dir build-web --output-on-failure -L web
+end_beside fuzz.log
