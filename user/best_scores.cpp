@@ -4,48 +4,24 @@
 
 #include "files/careful_write.h"
 #include "files/file_lock.h"
+#include "user/headed_file.h"
 #include "user/user_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-const char file_heading[] = "shooter scores ";
+const HeadedFileForm form = {"shooter scores ", 1, 16 * 1024, 128, "the best scores are not kept this time",
+                             "the best scores start afresh"};
 // The line after an entry that names its kept replay.
 const char replay_heading[] = "#replay ";
-const int file_version = 1;
-
-// Bounds of what is read: the file we write is well under both.
-const size_t longest_file = 16 * 1024;
-const size_t longest_line = 128;
 
 int is_letter_or_digit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// A whole number of one to nine digits, nothing else.
-int whole_number(const std::string &text, int *out) {
-    if (text.empty() || text.size() > 9) return 0;
-    int n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    *out = n;
-    return 1;
-}
-
-int is_difficulty(const std::string &text) {
-    if (text.empty() || text.size() > 12) return 0;
-    for (char c : text)
-        if (c < 'a' || c > 'z') return 0;
-    return 1;
 }
 
 // The next field of `line` up to a space, from `at`; `at` moves past the space.
@@ -68,7 +44,7 @@ ScoreEntry entry_from(const std::string &line, std::string *problem) {
     else if (!whole_number(level, &e.level) || e.level < 1 || e.level > highest_score_level)
         *problem = "a level is not one";
     else if (!whole_number(deaths, &e.deaths)) *problem = "a count of deaths is not a number";
-    else if (!is_difficulty(e.difficulty)) *problem = "a difficulty is not a word";
+    else if (!is_difficulty_word(e.difficulty)) *problem = "a difficulty is not a word";
     else if (e.name.empty() || sanitised_name(e.name) != e.name) *problem = "a name is not one the game writes";
     return e;
 }
@@ -118,7 +94,7 @@ int insert_score(ScoreTable *t, const ScoreEntry &e) {
         e.deaths < 0 || e.deaths > highest_score_figure)
         return -1;
     ScoreEntry kept = e;
-    if (!is_difficulty(kept.difficulty)) kept.difficulty = "normal";
+    if (!is_difficulty_word(kept.difficulty)) kept.difficulty = "normal";
     if (!is_kept_replay_name(kept.replay)) kept.replay.clear();
     int place = score_place(*t, kept.score, kept.difficulty);
     if (place < 0) return -1;
@@ -145,65 +121,31 @@ ScoreTable scores_of(const ScoreTable &t, const std::string &difficulty) {
 
 int parse_scores(const std::string &text, ScoreTable *out, std::string *problem) {
     out->entries.clear();
-    problem->clear();
-    if (text.size() > longest_file) {
-        *problem = "it is too long";
-        return 0;
-    }
-    size_t at = 0;
-    int line_number = 0, headed = 0;
-    while (at < text.size() && problem->empty()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        line_number++;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > longest_line) {
-            *problem = "line " + std::to_string(line_number) + " is too long";
-            break;
-        }
-        if (!headed) {
-            int version = 0;
-            size_t n = sizeof file_heading - 1;
-            if (line.compare(0, n, file_heading) != 0 || !whole_number(line.substr(n), &version) ||
-                version < 1) {
-                *problem = "its first line is not \"" + std::string(file_heading) + "1\"";
-                break;
-            }
-            if (version > file_version) return -1;
-            headed = 1;
-            continue;
-        }
+    int r = parse_headed_lines(text, form, [out](const std::string &line, std::string *problem) {
         // A replay's line belongs to the entry above; one that names no
         // kept replay is only a comment.
         size_t rn = sizeof replay_heading - 1;
         if (line.compare(0, rn, replay_heading) == 0 && !out->entries.empty() &&
             out->entries.back().replay.empty() && is_kept_replay_name(line.substr(rn))) {
             out->entries.back().replay = line.substr(rn);
-            continue;
+            return;
         }
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#') return;
         ScoreEntry e = entry_from(line, problem);
-        if (!problem->empty()) {
-            *problem = "line " + std::to_string(line_number) + ": " + *problem;
-            break;
-        }
+        if (!problem->empty()) return;
         // Scores are never below 0: no place for -1 means ten of that difficulty.
         if (score_place(*out, -1, e.difficulty) < 0)
             *problem = "it holds more than ten scores of one difficulty";
         else if (!out->entries.empty() && out->entries.back().score < e.score)
-            *problem = "line " + std::to_string(line_number) + " is out of order";
+            *problem = "the scores are out of order";
         else out->entries.push_back(e);
-    }
-    if (problem->empty() && !headed) *problem = "it is empty";
-    if (problem->empty()) return 1;
-    out->entries.clear();
-    return 0;
+    }, problem);
+    if (r != 1) out->entries.clear();
+    return r;
 }
 
 std::string scores_text(const ScoreTable &t) {
-    std::string o = file_heading + std::to_string(file_version) + "\n";
+    std::string o = form.heading + std::to_string(form.version) + "\n";
     o += "# The best scores, best first: score, level reached, deaths, difficulty, name.\n"
          "# Ten are kept for each difficulty.\n";
     for (const ScoreEntry &e : t.entries)
@@ -215,42 +157,9 @@ std::string scores_text(const ScoreTable &t) {
 
 int read_scores(const std::string &path, ScoreTable *out) {
     out->entries.clear();
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f && errno == ENOENT) return 1;
-    if (!f) {
-        fprintf(stderr, "%s cannot be read (%s): the best scores are not kept this time.\n",
-                path.c_str(), strerror(errno));
-        return 0;
-    }
-    // One byte more than a good file may hold tells a long one.
-    std::string text(longest_file + 1, '\0');
-    size_t n = fread(&text[0], 1, text.size(), f);
-    int failed = ferror(f);
-    int error = errno;
-    fclose(f);
-    if (failed) {
-        fprintf(stderr, "%s cannot be read (%s): the best scores are not kept this time.\n",
-                path.c_str(), strerror(error));
-        return 0;
-    }
-    text.resize(n);
-    std::string problem;
-    int r = parse_scores(text, out, &problem);
-    if (r == 1) return 1;
-    if (r < 0) {
-        fprintf(stderr, "%s comes from a newer version of the game: it is left as it is, and "
-                        "scores are not kept this time.\n", path.c_str());
-        return 0;
-    }
-    std::string aside, why = files::set_aside(path, &aside);
-    if (!why.empty()) {
-        fprintf(stderr, "%s is damaged (%s) and cannot be set aside (%s): the best scores are not "
-                        "kept this time.\n", path.c_str(), problem.c_str(), why.c_str());
-        return 0;
-    }
-    fprintf(stderr, "%s is damaged (%s): set aside as %s; the best scores start afresh.\n",
-            path.c_str(), problem.c_str(), aside.c_str());
-    return 1;
+    return read_headed_file(path, form, [out](const std::string &text, std::string *problem) {
+        return parse_scores(text, out, problem);
+    });
 }
 
 int write_scores(const std::string &path, const ScoreTable &t) {
