@@ -9,6 +9,7 @@
 #include "replay/replay_file.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +24,6 @@
 namespace {
 
 const std::string kept = std::string(FIXTURE_DIR) + "/../replays/";
-
-// Runs `body` in a child process, as the program runs (the game ends the
-// process); its exit status and the text it handed back.
-int in_child(const std::function<int(std::string *)> &body, std::string *said) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        alarm(240);   // a playback stuck in a wait fails the test rather than hang it
-        std::string text;
-        int status = body(&text);
-        if (write(out[1], text.data(), text.size()) < 0) status = 3;
-        _exit(status);
-    }
-    close(out[1]);
-    said->clear();
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void tap(int code) {
     headless::press(code, 1);
@@ -65,8 +41,9 @@ void tap_pad(bool right) {
     headless::set_pad(pad);
 }
 
-// Plays `path` through the program's own main loop to its end.
-int play_back(const std::string &path, std::string *said) {
+// Plays `path` through the program's own main loop to its end, frame by
+// frame as the programs show it.
+int play_back_by_frames(const std::string &path, std::string *said) {
     return in_child(
         [&](std::string *text) {
             headless::reset();
@@ -166,8 +143,7 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
         int status = in_child(
             [&](std::string *text) {
                 // The child's own folders; the process ends with it.
-                setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-                setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+                use_player_folders(home);
                 headless::reset();
                 std::vector<std::string> args = {"unit_tests", "-playdemo", kept + c.replay};
                 if (c.given_a_file) args.insert(args.end(), {"-record", given});
@@ -219,7 +195,7 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
         EXPECT_EQ(taken.difficulty, original.difficulty);
         EXPECT_NE(taken.events, original.events);
 
-        EXPECT_EQ(play_back(path, &said), 0);
+        EXPECT_EQ(play_back_by_frames(path, &said), 0);
         EXPECT_EQ(said, "replay matches");
     }
     std::filesystem::remove_all(root);

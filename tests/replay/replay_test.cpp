@@ -11,6 +11,7 @@
 #include "headless/headless.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +29,6 @@
 namespace {
 
 const std::string kept = std::string(FIXTURE_DIR) + "/../replays/";
-
-// Plays `path` to its end as the program does, in a child process, which
-// ends as the program ends; the status and what it said.
-int play_back(const std::string &path, std::string *said) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        headless::reset();
-        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
-        int turns = 0;
-        while (!quit_requested && turns++ < 100000) main_loop_turn();
-        int status = end_game();
-        std::string message = replay::last_message();
-        if (write(out[1], message.data(), message.size()) < 0) status = 3;
-        _exit(status);
-    }
-    close(out[1]);
-    said->clear();
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(Replay, KeptRunsPlayBackToTheirRecordedSummary) {
     for (const char *name : {"menu.rpl", "boss.rpl", "death.rpl", "nuke.rpl"}) {
@@ -355,8 +328,7 @@ TEST(Replay, APlaybackChangesNothingOfTheViewers) {
     pid_t child = fork();
     if (child == 0) {
         alarm(120);   // a game stuck in a screen fails the test rather than hang it
-        setenv("XDG_CONFIG_HOME", (root + "/recorder/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/recorder/data").c_str(), 1);
+        use_player_folders(root + "/recorder");
         autopilot::start_game_in(data, 16, {"unit_tests", "-record", path});
         // The title has faded in before the first key; each key is held
         // long enough for every screen's clock reads to see it.
@@ -409,8 +381,7 @@ TEST(Replay, APlaybackChangesNothingOfTheViewers) {
     child = fork();
     if (child == 0) {
         alarm(120);
-        setenv("XDG_CONFIG_HOME", (viewer + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (viewer + "/data").c_str(), 1);
+        use_player_folders(viewer);
         headless::reset();
         headless::start_game_in(data, {"unit_tests", "-playdemo", path});
         int turns = 0;

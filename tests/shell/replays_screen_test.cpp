@@ -11,6 +11,7 @@
 #include "shell/replay_summary.h"
 #include "shell/replays_screen.h"
 #include "shell/shell.h"
+#include "tests/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,7 @@ int in_child(const std::string &home, int (*body)(const std::string &)) {
     pid_t child = fork();
     if (child == 0) {
         alarm(240);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        use_player_folders(home);
         headless::reset();
         headless::start_game_in(DATA_DIR);
         _exit(body(home));

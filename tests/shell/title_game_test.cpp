@@ -17,6 +17,7 @@
 #include "shell/practice.h"
 #include "shell/shell.h"
 #include "shell/title_game.h"
+#include "tests/child_process.h"
 #include "tests/game_fixture.h"
 #include "tests/text_files.h"
 #include "user/best_scores.h"
@@ -77,37 +78,6 @@ std::vector<std::string> kept_replays_in(const std::string &data_home) {
     for (const auto &e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// Plays `path` back in a child process with the player's folders at
-// `folders`, as the program does; the status, and what it said in `said`.
-int play_back(const std::string &path, const std::string &folders, std::string *said) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(120);
-        close(out[0]);
-        setenv("XDG_CONFIG_HOME", (folders + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folders + "/data").c_str(), 1);
-        headless::reset();
-        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
-        int turns = 0;
-        while (!quit_requested && turns++ < 200000) main_loop_turn();
-        int status = end_run();
-        std::string message = replay::last_message();
-        if (write(out[1], message.data(), message.size()) < 0) status = 3;
-        _exit(status);
-    }
-    close(out[1]);
-    said->clear();
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(TitleGame, TheStartsOfferedAreLevelOneTheLevelsReachedAndTheBossesMet) {
@@ -216,30 +186,16 @@ TEST_F(TitleGameTest, ProgressIsNotedForTheDifficultyAsTheGameGoes) {
 // The same from the title, as the Replays screen watches it (not from the
 // start-up): the boss start is taken from the header there too.
 int watch_from_title(const std::string &path, const std::string &folders, std::string *said) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(120);
-        close(out[0]);
-        setenv("XDG_CONFIG_HOME", (folders + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folders + "/data").c_str(), 1);
-        headless::reset();
-        headless::start_game_in(DATA_DIR, {"unit_tests"});
-        int status = watch_kept_replay(path) ? 0 : 4;
-        std::string message = replay::last_message();
-        if (write(out[1], message.data(), message.size()) < 0) status = 3;
-        _exit(status);
-    }
-    close(out[1]);
-    said->clear();
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(out[0], chunk, sizeof chunk)) > 0) said->append(chunk, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return in_child(
+        [&](std::string *text) {
+            use_player_folders(folders);
+            headless::reset();
+            headless::start_game_in(DATA_DIR, {"unit_tests"});
+            int status = watch_kept_replay(path) ? 0 : 4;
+            *text = replay::last_message();
+            return status;
+        },
+        said);
 }
 
 TEST(TitleGame, BossPracticeIsKeptAndItsReplaysPlayBackWhole) {
@@ -322,7 +278,7 @@ TEST(TitleGame, BossPracticeIsKeptAndItsReplaysPlayBackWhole) {
         EXPECT_EQ(f.from_title, 1);
         EXPECT_EQ(f.difficulty, "normal");
         std::string said;
-        EXPECT_EQ(play_back(path, viewer, &said), 0);
+        EXPECT_EQ(play_back(path, &said, viewer), 0);
         EXPECT_EQ(said, "replay matches");
         EXPECT_EQ(watch_from_title(path, viewer, &said), 0);
         EXPECT_EQ(said, "replay matches") << "watched from the title";
