@@ -63,9 +63,5 @@ count=$(ls "$kept" | wc -l)
 newest=$(ls -t "$kept"/*.rpl | head -n1)
 case "$newest" in *2026-01-0?_10-00-00.rpl) fail "no new kept replay";; esac
 
-out=$(cd "$data" && "$program" -window -nocap -playdemo "$newest" 2>/dev/null)
-status=$?
-echo "$out"
-[ $status -eq 0 ] || fail "playback status $status"
-grep -qx "replay matches" <<< "$out" || fail "the game taken over does not play back"
+plays_back_whole "$program" "$data" "$newest"
 echo ok

@@ -28,9 +28,5 @@ wait_for_exit
 kept=$(ls "$XDG_DATA_HOME"/shooter/replays/*.rpl 2>/dev/null)
 [ "$(wc -w <<< "$kept")" -eq 1 ] || fail "kept replays: $kept"
 
-out=$(cd "$data" && "$program" -window -nocap -playdemo "$kept" 2>/dev/null)
-status=$?
-echo "$out"
-[ $status -eq 0 ] || fail "playback status $status"
-grep -qx "replay matches" <<< "$out" || fail "the taken-over replay does not match"
+plays_back_whole "$program" "$data" "$kept"
 echo ok

@@ -97,3 +97,14 @@ silent() {   # capture
     "$audio_level" "$1" > /dev/null || s=$?
     [ "$s" -eq 1 ]
 }
+
+# Plays REPLAY back in PROGRAM (run in DATA) with no wait between frames and
+# fails (through the script's own `fail`) unless it ends well and says
+# "replay matches".
+plays_back_whole() {   # program data replay
+    local said s=0
+    said=$(cd "$2" && "$1" -window -nocap -playdemo "$3" 2>/dev/null) || s=$?
+    echo "$said"
+    [ "$s" -eq 0 ] || fail "playback status $s"
+    grep -qx "replay matches" <<< "$said" || fail "$3 does not play back to its summary"
+}
