@@ -43,9 +43,10 @@ std::vector<TitleStart> offered_starts(const DifficultyProgress &progress) {
 }
 
 void take_recorded_start(int from_title, int start_level, int at_boss) {
-    if (!from_title) return;
-    title_start = {start_level, at_boss};
-    practice_run = is_practice_start(title_start);
+    // Try again in a game taken over begins where the replay began (a
+    // replay begun at the menu: level 1).
+    title_start = {start_level > 0 ? start_level : 1, from_title ? at_boss : 0};
+    if (from_title) practice_run = is_practice_start(title_start);
 }
 
 std::string start_label(const TitleStart &start) {

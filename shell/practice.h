@@ -36,9 +36,10 @@ void reset_practice();
 // A start other than level 1's is a practice run.
 int is_practice_start(const TitleStart &start);
 
-// A playback of a game begun at the title (`from_title`) takes its start
-// from the replay's header, as begin_title_game made it: the start Try
-// again begins and whether it is a practice run.
+// A playback takes its start from the replay's header: the start Try again
+// begins once the viewer takes the game over, and, for a game begun at the
+// title (`from_title`, as begin_title_game made it), whether it is a
+// practice run.
 void take_recorded_start(int from_title, int start_level, int at_boss);
 
 // The starts New game offers on a difficulty: "Level 1" first, every other

@@ -7,6 +7,7 @@
 #include "headless/headless.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
+#include "shell/practice.h"
 #include "shell/replay_summary.h"
 #include "shell/shell.h"
 #include "tests/child_process.h"
@@ -129,10 +130,11 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
         int moment;               // shown frames watched before T
         bool given_a_file;        // -record FILE, or a new kept replay
         bool on_the_pad;          // A instead of T
+        int try_again_level;      // where Try again begins: the replay's start
     } cases[] = {
-        {"menu.rpl", 40, true, false},
-        {"death.rpl", 700, false, true},
-        {"death.rpl", 3000, true, false},
+        {"menu.rpl", 40, true, false, 1},
+        {"death.rpl", 700, false, true, 2},
+        {"death.rpl", 3000, true, false, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.replay) + " at frame " + std::to_string(c.moment));
@@ -158,6 +160,7 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
                 main_loop_frame();
                 if (!replay::recording() || replay::playing() || !practice_run) return 5;
                 if (now < before || now - before > 0.05) return 6;
+                if (title_start.level != c.try_again_level || title_start.at_boss) return 7;
                 // The player plays on live, on the virtual clock: up (and
                 // fire, in a level; on the title it would start a game) for
                 // a while, then down, then X.
@@ -177,7 +180,8 @@ TEST(PlaybackControls, AReplayTakenOverPlaysBackWhole) {
                 return status;
             },
             &said);
-        ASSERT_EQ(status, 0) << "4: the replay ended first; 5: not taken over as practice; 6: the clock jumped";
+        ASSERT_EQ(status, 0) << "4: the replay ended first; 5: not taken over as practice; 6: the clock jumped; "
+                                   "7: Try again would begin elsewhere";
         std::string path = given;
         if (!c.given_a_file) {
             // The only file in the kept replays' folder.
