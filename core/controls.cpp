@@ -65,6 +65,7 @@ static fixed_command fixed_of(command c) {
     case CMD_SCREENSHOT: return {{&KEY_S}, {none, none}};
     case CMD_OVERLAY: return {{&KEY_D}, {none, none}};
     case CMD_LEVEL_SELECT: return {{&KEY_W}, {none, none}};
+    case CMD_REPLAYS: return {{}, {PAD_BACK, none}};
     default: return {{}, {none, none}};
     }
 }

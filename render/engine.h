@@ -166,6 +166,10 @@ enum command {
     // Keys with a job of their own: X quits, S takes a screenshot, D shows
     // the debug overlay, W picks a level on the title.
     CMD_QUIT, CMD_SCREENSHOT, CMD_OVERLAY, CMD_LEVEL_SELECT,
+    // The pad's Back on the best-score tables and the Replays screen (no
+    // key: R and Delete are typed): opens the screen, removes a replay.
+    // Last, so that the commands of replays kept before keep their numbers.
+    CMD_REPLAYS,
     COMMAND_COUNT
 };
 // Whether the command is held, as of the last clock_ms().

@@ -171,13 +171,14 @@ static void draw_tables(const ScoreTable &t, int page, int highlight, bool repla
     draw_best_scores(t, page, highlight);
     if (replays)
         draw_text_centred(back_buffer, font, screen_width / 2, screen_height - 2 * line_height, 160, 160,
-                          160, 255, "R: the kept replays");
+                          160, 255, "R (pad: Back): the kept replays");
 }
 
 // Shows the tables from `level`'s on, the entry at `highlight` of that one
 // picked out, until a key other than Left/Right is pressed or the window
 // closes; Left/Right (pad too) turn to the other difficulties. With
-// `replays`, R opens the Replays screen and comes back to the tables.
+// `replays`, R (the pad's Back) opens the Replays screen and comes back to
+// the tables.
 static void wait_on_tables(const ScoreTable &t, int page, int highlight, bool replays = false) {
     const int first = page;
     // Nothing of the player's files is looked at inside a recording or a
@@ -186,6 +187,7 @@ static void wait_on_tables(const ScoreTable &t, int page, int highlight, bool re
     empty_keyboard_buffer();
     take_command_presses(CMD_MENU_LEFT);
     take_command_presses(CMD_MENU_RIGHT);
+    take_command_presses(CMD_REPLAYS);
     draw_tables(t, page, highlight, replays);
     fade_screen(FADE_IN, 0.5);
     present_frame();
@@ -194,7 +196,7 @@ static void wait_on_tables(const ScoreTable &t, int page, int highlight, bool re
         pump_messages();
         int turn = take_command_presses(CMD_MENU_RIGHT) - take_command_presses(CMD_MENU_LEFT);
         // Left and Right come as typed keys too: they only turn.
-        bool open_replays = false;
+        bool open_replays = replays && take_command_presses(CMD_REPLAYS) > 0;
         while (keypressed()) {
             int k = readkey();
             if (replays && (k == 'r' || k == 'R')) open_replays = true;

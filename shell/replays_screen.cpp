@@ -62,7 +62,7 @@ static void draw_replays(const std::vector<KeptReplay> &list, int chosen, int fi
         draw_text_centred(back_buffer, font, screen_width / 2, y, 255, 255, 0, 255, "%s", question);
     else
         draw_text_centred(back_buffer, font, screen_width / 2, y, 160, 160, 160, 255,
-                          "Up/Down choose, Enter watch, Delete remove, Escape back");
+                          "Up/Down choose, Enter watch, Delete remove, Escape back (pad: A, Back, B)");
     draw_text_centred(back_buffer, font, screen_width / 2, y + row, 160, 160, 160, 255,
                       "watching: P pause, F faster, T take over, X stop");
 }
@@ -99,6 +99,7 @@ void show_replays_screen() {
     std::vector<KeptReplay> list = list_kept_replays(kept_replays_folder());
     int chosen = 0, first = 0;
     let_go_of_keys();
+    take_command_presses(CMD_REPLAYS);
     draw_replays(list, chosen, first, nullptr);
     fade_screen(FADE_IN, 0.5);
     present_frame();
@@ -106,7 +107,7 @@ void show_replays_screen() {
     while (!leave && !close_requested() && !quit_requested) {
         pump_messages();
         int move = take_command_presses(CMD_MENU_DOWN) - take_command_presses(CMD_MENU_UP);
-        bool watch = take_command_presses(CMD_CONFIRM) > 0, remove = false;
+        bool watch = take_command_presses(CMD_CONFIRM) > 0, remove = take_command_presses(CMD_REPLAYS) > 0;
         if (take_command_presses(CMD_BACK)) leave = true;
         // One typed key a look: a remove's question takes the next one.
         if (keypressed()) {

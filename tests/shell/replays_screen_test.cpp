@@ -7,6 +7,7 @@
 #include "headless/headless.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
+#include "shell/best_scores_screen.h"
 #include "shell/replay_list.h"
 #include "shell/replay_summary.h"
 #include "shell/replays_screen.h"
@@ -133,31 +134,66 @@ int in_child(const std::string &home, int (*body)(const std::string &)) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A pad reading with only the given buttons down, at `at_ms`, and all up
+// 50 ms later.
+void pad_tap_at(int at_ms, int engine::PadReading::*button) {
+    engine::PadReading pad{};
+    pad.connected = 1;
+    pad.*button = 1;
+    headless::pad_at(at_ms, pad);
+    pad.*button = 0;
+    headless::pad_at(at_ms + 50, pad);
+}
+
 TEST(ReplaysScreen, DeleteRemovesTheChosenReplayOnlyAfterAYes) {
-    const std::string home = testing::TempDir() + "replays_screen_delete";
-    fs::remove_all(home);
-    const std::string folder = home + "/data/shooter/replays";
-    fs::create_directories(folder);
-    write_replay(folder + "/first.rpl", made_replay(1, 1, "normal"), 30);
-    write_replay(folder + "/second.rpl", made_replay(2, 1, "normal"), 20);
-    write_replay(folder + "/third.rpl", made_replay(3, 1, "normal"), 10);
-    int status = in_child(home, [](const std::string &) {
-        int t = headless::now_ms() + 200;
-        headless::type_at(t, 127);         // Delete on the newest (third)...
-        headless::type_at(t += 200, 'n');  // ...but no
-        headless::key_at(t += 200, KEY_DOWN, 1);
-        headless::key_at(t += 50, KEY_DOWN, 0);
-        headless::type_at(t += 200, 8);    // Backspace on the second...
-        headless::type_at(t += 200, 'y');  // ...yes
-        headless::type_at(t += 200, 27);
-        show_replays_screen();
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(fs::exists(folder + "/first.rpl"));
-    EXPECT_FALSE(fs::exists(folder + "/second.rpl"));
-    EXPECT_TRUE(fs::exists(folder + "/third.rpl"));
-    fs::remove_all(home);
+    struct Case {
+        const char *name;
+        void (*hand)();   // removes the second newest, after a no on the newest
+    } cases[] = {
+        {"keyboard", [] {
+             int t = headless::now_ms() + 200;
+             headless::type_at(t, 127);         // Delete on the newest (third)...
+             headless::type_at(t += 200, 'n');  // ...but no
+             headless::key_at(t += 200, KEY_DOWN, 1);
+             headless::key_at(t += 50, KEY_DOWN, 0);
+             headless::type_at(t += 200, 8);    // Backspace on the second...
+             headless::type_at(t += 200, 'y');  // ...yes
+             headless::type_at(t += 200, 27);
+         }},
+        {"pad", [] {
+             // Presses are counted, not queued as typed keys are: the first
+             // comes after the screen's fade.
+             int t = headless::now_ms() + 700;
+             pad_tap_at(t, &engine::PadReading::back);        // on the newest...
+             pad_tap_at(t += 200, &engine::PadReading::b);    // ...but no
+             pad_tap_at(t += 200, &engine::PadReading::dpad_down);
+             pad_tap_at(t += 200, &engine::PadReading::back); // on the second...
+             pad_tap_at(t += 200, &engine::PadReading::a);    // ...yes
+             pad_tap_at(t += 200, &engine::PadReading::b);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = testing::TempDir() + "replays_screen_delete";
+        fs::remove_all(home);
+        const std::string folder = home + "/data/shooter/replays";
+        fs::create_directories(folder);
+        write_replay(folder + "/first.rpl", made_replay(1, 1, "normal"), 30);
+        write_replay(folder + "/second.rpl", made_replay(2, 1, "normal"), 20);
+        write_replay(folder + "/third.rpl", made_replay(3, 1, "normal"), 10);
+        static void (*hand)();
+        hand = c.hand;
+        int status = in_child(home, [](const std::string &) {
+            hand();
+            show_replays_screen();
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(fs::exists(folder + "/first.rpl"));
+        EXPECT_FALSE(fs::exists(folder + "/second.rpl"));
+        EXPECT_TRUE(fs::exists(folder + "/third.rpl"));
+        fs::remove_all(home);
+    }
 }
 
 // The test's hand on the keys while a replay is watched: Escape once the
@@ -196,6 +232,37 @@ TEST(ReplaysScreen, EnterWatchesAReplayAndComesBackToTheTitlesState) {
     EXPECT_EQ(status, 0) << "4: not watched; 5: did not match; 6: not back at the title; 7: settings kept";
     EXPECT_EQ(fs::directory_iterator(folder) == fs::directory_iterator(), false);
     fs::remove_all(home);
+}
+
+// The best-score tables open the Replays screen on R and on the pad's Back:
+// the replay chosen there is watched, and Escape goes back to the tables.
+TEST(ReplaysScreen, TheTablesOpenItOnROrThePadsBack) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keyboard");
+        const std::string home = testing::TempDir() + "replays_screen_open";
+        fs::remove_all(home);
+        fs::create_directories(home + "/data/shooter/replays");
+        fs::copy_file(kept + "menu.rpl", home + "/data/shooter/replays/menu.rpl");
+        static bool by_pad;
+        by_pad = pad;
+        int status = in_child(home, [](const std::string &) {
+            int t = headless::now_ms() + 200;
+            if (by_pad) {
+                pad_tap_at(t, &engine::PadReading::back);
+                pad_tap_at(t + 3000, &engine::PadReading::a);
+            } else {
+                headless::type_at(t, 'r');
+                headless::type_at(t + 3000, '\r');
+            }
+            headless::on_present(leave_after_watching);
+            show_best_scores();
+            headless::on_present(nullptr);
+            if (!watched) return 4;
+            return replay::last_message() == "replay matches" ? 0 : 5;
+        });
+        EXPECT_EQ(status, 0) << "4: not watched; 5: did not match";
+        fs::remove_all(home);
+    }
 }
 
 }  // namespace
