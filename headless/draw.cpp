@@ -1,5 +1,6 @@
-// The headless binding's sprite, blend and screen-effect calls: the
-// software renderer, in the red-high layouts of the memory bitmaps.
+// The sprite, blend and flash calls of the bindings whose frame is a memory
+// bitmap (headless, browser): the software renderer, in the red-high
+// layouts of the memory bitmaps.
 #include "render/engine.h"
 #include "render/soft.h"
 
@@ -19,8 +20,6 @@ void additive_blit(Bitmap *sprite, Bitmap *target, int sx, int sy, int dx, int d
                    int r, int g, int b, int a) {
     soft::additive_blit(sprite, target, sx, sy, dx, dy, w, h, r, g, b, a);
 }
-
-void fade_screen(fade_direction direction, double strength) { soft::fade_screen(direction, strength); }
 
 void flash_screen(Bitmap *bmp, int r, int g, int b) { soft::flash_screen(bmp, r, g, b); }
 

@@ -7,6 +7,7 @@
 #include "render/key_names.h"
 #include "render/live_input.h"
 #include "render/pad.h"
+#include "render/soft.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +133,7 @@ void clear_sound_log() { sounds.clear(); }
 std::string current_tune() { return tune_playing; }
 int presented_frames() { return frames; }
 void on_present(void (*hook)()) { present_hook = hook; }
+void screenshot_written(const char *) {}
 
 }  // namespace headless
 
@@ -153,6 +155,9 @@ void present_frame() {
     frames++;
     if (present_hook) present_hook();
 }
+
+// The blur's steps go to the memory screen, with nothing to show them on.
+void fade_screen(fade_direction direction, double strength) { soft::fade_screen(direction, strength); }
 
 void pump_messages() {}
 

@@ -24,7 +24,7 @@ void free_summed_area_table(SummedAreaTable *table) {
     table->sums = nullptr;
 }
 
-void fade_screen(fade_direction direction, double strength) {
+void fade_screen(fade_direction direction, double strength, void (*after_step)()) {
     if (!back_buffer || !screen || instant_fades) return;
     SummedAreaTable table = make_summed_area_table(back_buffer);
     Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
@@ -38,6 +38,7 @@ void fade_screen(fade_direction direction, double strength) {
         const int ry = int(back_buffer->h * c * c * strength);
         box_blur(&table, work, rx, ry);
         blit(work, screen, 0, 0, 0, 0, work->w, work->h);
+        if (after_step) after_step();
     }
     free_summed_area_table(&table);
     destroy_bitmap(work);

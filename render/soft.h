@@ -64,8 +64,10 @@ template <class Layouts = red_high>
 void box_blur(const SummedAreaTable *table, Bitmap *target, int rx, int ry);
 
 // The blur transition: blocks for 0.5 s, showing the blurred back buffer on
-// the display (red-high layouts).
-void fade_screen(fade_direction direction, double strength);
+// the display (red-high layouts). `after_step`, when given, runs after each
+// step is put on `screen`: a binding whose screen is a memory frame shows it
+// there and gives the page its turn.
+void fade_screen(fade_direction direction, double strength, void (*after_step)() = nullptr);
 
 // A facade quad's corners (top-left, top-right, bottom-right, bottom-left)
 // moved one pixel out on the right and bottom, for polygon fills that leave

@@ -207,23 +207,18 @@ void idle(int ms) {
     last_yield = emscripten_get_now();
 }
 
-// The blur of the software builds, shown step by step at the display's pace.
+// A screenshot: kept in storage, and downloaded, where a player finds it.
+void headless::screenshot_written(const char *path) { web_page::download_file(path); }
+
+// The blur of the software builds, each step shown at the display's pace,
+// the page getting its turn between them.
+static void show_fade_step() {
+    show_bitmap(screen);
+    web_page::wait_for_refresh(0);
+}
+
 void fade_screen(fade_direction direction, double strength) {
-    if (!back_buffer || !screen || instant_fades) return;
-    soft::SummedAreaTable table = soft::make_summed_area_table(back_buffer);
-    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
-    const double start = live_clock_ms() / 1000.0;
-    for (;;) {
-        const double now = live_clock_ms() / 1000.0;
-        if (!(start + 0.5 > now)) break;
-        const double c = direction == FADE_OUT ? (now - start) / 0.5 : 1 - (now - start) / 0.5;
-        soft::box_blur(&table, work, int(c * 10), int(back_buffer->h * c * c * strength));
-        blit(work, screen, 0, 0, 0, 0, work->w, work->h);
-        show_bitmap(screen);
-        web_page::wait_for_refresh(0);
-    }
-    soft::free_summed_area_table(&table);
-    destroy_bitmap(work);
+    soft::fade_screen(direction, strength, show_fade_step);
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 """shooter-web in headless chromium, driven over the DevTools protocol: the
 title (its picture against the title picture, as the OpenGL build is
 checked), keys start a game and fire, audio runs after a key, settings
-changed on the Options screen survive a reload, the kept replays play back
-to "replay matches", and the console shows no error.
+changed on the Options screen survive a reload, a game begun at New game is
+kept (its replay survives a reload and plays back), the kept replays play
+back to "replay matches", and the console shows no error.
 
   browser_test.py WEB_BUILD_DIR DATA_DIR [--figures]
 
@@ -24,6 +25,7 @@ import cdp  # noqa: E402
 
 PAGE = "shooter-web.html"
 SETTINGS = "/home/web_user/.config/shooter/settings.ini"
+KEPT = "/home/web_user/.local/share/shooter/replays"
 REPLAYS = ("menu", "boss", "death", "nuke")
 failures = []
 
@@ -151,19 +153,44 @@ def options_case(browser, server):
     check(read_settings(browser) == text, "settings.ini survives a reload")
 
 
+def kept_replays(browser):
+    return browser.evaluate("(() => { try { return FS.readdir('%s').filter(n => n.endsWith('.rpl')); }"
+                            " catch (e) { return []; } })()" % KEPT)
+
+
+def kept_game_case(browser, server):
+    open_page(browser, server)
+    browser.pump(1)
+    before = kept_replays(browser)
+    browser.tap("Enter", after=1.0)   # New game
+    browser.tap("Enter", after=7.0)   # Normal: level 1
+    browser.key("Control", True)
+    browser.pump(2)
+    browser.key("Control", False)
+    browser.tap("X", after=0.5)       # quits: the game's replay is written
+    browser.wait_for("window.shooterExit !== undefined", 60, "the end of the game")
+    browser.pump(1.5)                 # kept in IndexedDB
+    open_page(browser, server)
+    new = [n for n in kept_replays(browser) if n not in before]
+    check(len(new) == 1, "the game is kept, and its replay survives a reload: %s" % new)
+    if new:
+        replay_case(browser, server, KEPT + "/" + new[0])
+
+
 def replay_case(browser, server, name, timed=False):
+    """Plays a kept replay (menu, boss...) or the file at a path."""
+    path = name if name.startswith("/") else "/data/replays/%s.rpl" % name
     flag = "-timedemo" if timed else "-playdemo"
-    query = "?arg=-nocap&arg=%s&arg=/data/replays/%s.rpl" % (flag, name) if not timed else \
-        "?arg=-timedemo&arg=/data/replays/%s.rpl" % name
+    query = "?arg=-nocap&arg=%s&arg=%s" % (flag, path) if not timed else "?arg=-timedemo&arg=%s" % path
     start = len(browser.console)
     open_page(browser, server, query)
-    browser.wait_for("window.shooterExit !== undefined", 600, "the end of %s.rpl" % name)
+    browser.wait_for("window.shooterExit !== undefined", 600, "the end of %s" % path)
     browser.pump(0.2)
     lines = [text for _, text in browser.console[start:]]
     status = browser.evaluate("window.shooterExit")
     if not timed:
-        check(status == 0 and "replay matches" in lines, "%s.rpl plays back: replay matches (status %s, %s)"
-              % (name, status, [l for l in lines if "replay" in l]))
+        check(status == 0 and "replay matches" in lines, "%s plays back: replay matches (status %s, %s)"
+              % (path, status, [l for l in lines if "replay" in l]))
     return [l for l in lines if l.startswith("timedemo:")]
 
 
@@ -231,6 +258,7 @@ def main():
             pad_case(browser, server)
             game_case(browser, server)
             options_case(browser, server)
+            kept_game_case(browser, server)
             for name in REPLAYS:
                 replay_case(browser, server, name)
         errors = [text for kind, text in browser.console if kind == "error"] + browser.errors
