@@ -1,5 +1,6 @@
 #include "tests/child_process.h"
 
+#include "headless/autopilot.h"
 #include "headless/game_start.h"
 #include "headless/headless.h"
 #include "replay/replay.h"
@@ -38,17 +39,40 @@ void use_player_folders(const std::string &folders) {
     setenv("XDG_DATA_HOME", (folders + "/data").c_str(), 1);
 }
 
-int play_back(const std::string &path, std::string *said, const std::string &folders) {
+int play_back(const std::string &path, std::string *said, const PlayBack &how) {
     return in_child(
         [&](std::string *text) {
-            if (!folders.empty()) use_player_folders(folders);
+            if (!how.folders.empty()) use_player_folders(how.folders);
             headless::reset();
-            headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
+            if (how.before_start) how.before_start();
+            headless::start_game_in(how.data, {"unit_tests", "-playdemo", path});
+            if (int failed = how.at_start ? how.at_start() : 0) return failed;
             int turns = 0;
             while (!quit_requested && turns++ < 200000) main_loop_turn();
             int status = end_run();
             *text = replay::last_message();
+            if (int failed = how.at_end ? how.at_end() : 0) return failed;
             return status;
         },
         said);
+}
+
+int record_autopilot_game(const std::string &path, const std::vector<std::string> &args, int turns,
+                          const std::function<void()> &before) {
+    std::string said;
+    return in_child(
+        [&](std::string *) {
+            if (before) before();
+            std::vector<std::string> command_line = {"unit_tests", "-record", path};
+            command_line.insert(command_line.end(), args.begin(), args.end());
+            autopilot::start_game_in(DATA_DIR, 16, command_line);
+            for (int i = 0; i < turns; i++) {
+                autopilot::steer();
+                main_loop_turn();
+            }
+            headless::press(KEY_X, 1);
+            while (!quit_requested) main_loop_turn();
+            return end_game();
+        },
+        &said);
 }

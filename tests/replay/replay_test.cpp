@@ -42,20 +42,7 @@ TEST(Replay, KeptRunsPlayBackToTheirRecordedSummary) {
 TEST(Replay, ARecordingOfTheAutopilotPlaysBackAndATamperedOneDoesNot) {
     std::string path = testing::TempDir() + "autopilot.rpl";
     // Recorded in a fresh process, as the playback is.
-    pid_t child = fork();
-    if (child == 0) {
-        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path, "-warp", "1"});
-        for (int i = 0; i < 600; i++) {
-            autopilot::steer();
-            main_loop_turn();
-        }
-        headless::press(KEY_X, 1);
-        while (!quit_requested) main_loop_turn();
-        _exit(end_game());
-    }
-    int recorded = -1;
-    waitpid(child, &recorded, 0);
-    ASSERT_TRUE(WIFEXITED(recorded) && WEXITSTATUS(recorded) == 0);
+    ASSERT_EQ(record_autopilot_game(path, {"-warp", "1"}, 600), 0);
     std::string said;
     EXPECT_EQ(play_back(path, &said), 0);
     EXPECT_EQ(said, "replay matches");
@@ -134,41 +121,19 @@ TEST(Replay, DamagedFilesAreRefusedWithAReason) {
 // device keys are refused with what to do.
 TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
     std::string path = testing::TempDir() + "hard.rpl";
-    pid_t child = fork();
-    if (child == 0) {
-        autopilot::start_game_in(DATA_DIR, 16,
-                                 {"unit_tests", "-record", path, "-warp", "1", "-difficulty", "hard"});
-        for (int i = 0; i < 300; i++) {
-            autopilot::steer();
-            main_loop_turn();
-        }
-        headless::press(KEY_X, 1);
-        while (!quit_requested) main_loop_turn();
-        _exit(end_game());
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(record_autopilot_game(path, {"-warp", "1", "-difficulty", "hard"}, 300), 0);
     replay::File file;
     std::string error;
     ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
     EXPECT_EQ(file.difficulty, "hard");
 
     // Played back by a player whose own difficulty is Easy.
-    child = fork();
-    if (child == 0) {
-        headless::reset();
-        current_difficulty = DIFFICULTY_EASY;
-        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
-        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
-        int turns = 0;
-        while (!quit_requested && turns++ < 100000) main_loop_turn();
-        int played = end_game();
-        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
-    }
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+    PlayBack on_easy;
+    on_easy.before_start = [] { current_difficulty = DIFFICULTY_EASY; };
+    on_easy.at_start = [] { return current_difficulty == DIFFICULTY_HARD ? 0 : 7; };
+    std::string said;
+    EXPECT_EQ(play_back(path, &said, on_easy), 0) << "7: not played on Hard";
+    EXPECT_EQ(said, "replay matches");
 
     // Formats 2 and 3 kept device keys: refused with what to do about it.
     std::vector<uint8_t> bytes = replay::encode(file);
@@ -185,21 +150,7 @@ TEST(Replay, TheDifficultyIsRecordedAndSetOnPlayback) {
 // before the assists reads as a game without them.
 TEST(Replay, TheAssistsAreRecordedAndSetOnPlayback) {
     std::string path = testing::TempDir() + "assisted.rpl";
-    pid_t child = fork();
-    if (child == 0) {
-        assist_setting = {70, 1};
-        autopilot::start_game_in(DATA_DIR, 16, {"unit_tests", "-record", path, "-warp", "1"});
-        for (int i = 0; i < 900; i++) {
-            autopilot::steer();
-            main_loop_turn();
-        }
-        headless::press(KEY_X, 1);
-        while (!quit_requested) main_loop_turn();
-        _exit(end_game());
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(record_autopilot_game(path, {"-warp", "1"}, 900, [] { assist_setting = {70, 1}; }), 0);
     replay::File file;
     std::string error;
     ASSERT_TRUE(replay::read_file(path, &file, &error)) << error;
@@ -207,19 +158,11 @@ TEST(Replay, TheAssistsAreRecordedAndSetOnPlayback) {
     EXPECT_EQ(file.invincible, 1);
 
     // Played back by a player without assists.
-    child = fork();
-    if (child == 0) {
-        headless::reset();
-        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
-        if (current_assists.speed != 70 || !current_assists.invincible) _exit(7);
-        int turns = 0;
-        while (!quit_requested && turns++ < 100000) main_loop_turn();
-        int played = end_game();
-        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
-    }
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played with the assists; 8: did not match";
+    PlayBack unassisted;
+    unassisted.at_start = [] { return current_assists.speed == 70 && current_assists.invincible ? 0 : 7; };
+    std::string said;
+    EXPECT_EQ(play_back(path, &said, unassisted), 0) << "7: not played with the assists";
+    EXPECT_EQ(said, "replay matches");
 
     // Format 5: the same header without the two bytes of the start, read
     // as a game from the level's start not begun at the title.
@@ -274,22 +217,14 @@ TEST(Replay, TheChooserPlaysBackFromTheRecordedKeysWithoutSaving) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "9: the recording did not start level 1 on Hard";
 
-    child = fork();
-    if (child == 0) {
-        setenv("XDG_CONFIG_HOME", (home + "/playback").c_str(), 1);
-        headless::reset();
-        headless::start_game_in(DATA_DIR, {"unit_tests", "-playdemo", path});
-        int turns = 0;
-        while (!quit_requested && turns++ < 100000) main_loop_turn();
-        int played = end_game();
-        if (current_difficulty != DIFFICULTY_HARD) _exit(7);
-        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
-    }
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: not played on Hard; 8: did not match";
+    PlayBack viewer;
+    viewer.folders = home + "/playback";
+    viewer.at_end = [] { return current_difficulty == DIFFICULTY_HARD ? 0 : 7; };
+    std::string said;
+    EXPECT_EQ(play_back(path, &said, viewer), 0) << "7: not played on Hard";
+    EXPECT_EQ(said, "replay matches");
     EXPECT_TRUE(std::filesystem::exists(home + "/recording/shooter/settings.ini"));
-    EXPECT_FALSE(std::filesystem::exists(home + "/playback/shooter/settings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/playback/config/shooter/settings.ini"));
     std::filesystem::remove_all(home);
 }
 
@@ -378,20 +313,12 @@ TEST(Replay, APlaybackChangesNothingOfTheViewers) {
         std::ofstream(viewer + "/data/shooter/scores.txt") << "shooter scores 1\n500 3 0 normal viewer\n";
     }
     const auto viewer_before = files_under(viewer);
-    child = fork();
-    if (child == 0) {
-        alarm(120);
-        use_player_folders(viewer);
-        headless::reset();
-        headless::start_game_in(data, {"unit_tests", "-playdemo", path});
-        int turns = 0;
-        while (!quit_requested && turns++ < 100000) main_loop_turn();
-        int played = end_game();
-        _exit(played == 0 && replay::last_message() == "replay matches" ? 0 : 8);
-    }
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "8: did not match";
+    PlayBack in_viewers_folders;
+    in_viewers_folders.folders = viewer;
+    in_viewers_folders.data = data;
+    std::string said;
+    EXPECT_EQ(play_back(path, &said, in_viewers_folders), 0);
+    EXPECT_EQ(said, "replay matches");
     EXPECT_EQ(files_under(viewer), viewer_before);
     EXPECT_EQ(names_in(data), data_before) << "no screenshot in the working folder";
     std::filesystem::remove_all(root);

@@ -185,6 +185,12 @@ TEST_F(TitleGameTest, ProgressIsNotedForTheDifficultyAsTheGameGoes) {
 // "replay matches" for another player without writing anything of theirs.
 // The same from the title, as the Replays screen watches it (not from the
 // start-up): the boss start is taken from the header there too.
+PlayBack in_folders(const std::string &folders) {
+    PlayBack how;
+    how.folders = folders;
+    return how;
+}
+
 int watch_from_title(const std::string &path, const std::string &folders, std::string *said) {
     return in_child(
         [&](std::string *text) {
@@ -278,7 +284,7 @@ TEST(TitleGame, BossPracticeIsKeptAndItsReplaysPlayBackWhole) {
         EXPECT_EQ(f.from_title, 1);
         EXPECT_EQ(f.difficulty, "normal");
         std::string said;
-        EXPECT_EQ(play_back(path, &said, viewer), 0);
+        EXPECT_EQ(play_back(path, &said, in_folders(viewer)), 0);
         EXPECT_EQ(said, "replay matches");
         EXPECT_EQ(watch_from_title(path, viewer, &said), 0);
         EXPECT_EQ(said, "replay matches") << "watched from the title";
