@@ -22,6 +22,9 @@
 #include <deque>
 #include <vector>
 
+// A screenshot: kept in storage, and downloaded, where a player finds it.
+void headless::screenshot_written(const char *path) { web_page::download_file(path); }
+
 namespace engine {
 
 Bitmap *screen = nullptr;
@@ -206,9 +209,6 @@ void idle(int ms) {
     emscripten_sleep(unsigned(ms > 0 ? ms : 0));
     last_yield = emscripten_get_now();
 }
-
-// A screenshot: kept in storage, and downloaded, where a player finds it.
-void headless::screenshot_written(const char *path) { web_page::download_file(path); }
 
 // The blur of the software builds, each step shown at the display's pace,
 // the page getting its turn between them.

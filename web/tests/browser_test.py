@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """shooter-web in headless chromium, driven over the DevTools protocol: the
 title (its picture against the title picture, as the OpenGL build is
-checked), keys start a game and fire, audio runs after a key, settings
+checked), keys start a game and fire, a screenshot is downloaded, losing
+the focus pauses, audio runs after a key, settings
 changed on the Options screen survive a reload, a game begun at New game is
 kept (its replay survives a reload and plays back), the kept replays play
 back to "replay matches", and the console shows no error.
@@ -115,6 +116,9 @@ def pad_case(browser, server):
 
 
 def game_case(browser, server):
+    # Downloads are noted, not made: the screenshot's file name.
+    browser.send("Page.addScriptToEvaluateOnNewDocument", source="""window.downloaded = [];
+        HTMLAnchorElement.prototype.click = function () { window.downloaded.push(this.download); };""")
     open_page(browser, server)
     browser.pump(1)
     browser.tap("Enter", after=1.0)   # New game: the difficulty chooser
@@ -129,6 +133,19 @@ def game_case(browser, server):
     print("level 1: %d frames in 1.5 s; %d sounds started while firing" % (frames, after[1] - before[1]))
     check(frames >= 5, "the game runs, frame after frame")   # few on a loaded machine
     check(after[1] - before[1] >= 3, "Control fires (the shots are heard)")
+    browser.tap("S", after=1.0)
+    shots = browser.evaluate("window.downloaded")
+    check(len(shots) == 1 and shots[0].endswith(".bmp"), "S downloads a screenshot: %s" % shots)
+    # The page losing the focus pauses the game: the picture stands still
+    # until the pause key, focus or not.
+    browser.evaluate("document.hasFocus = () => false; window.dispatchEvent(new Event('blur'))")
+    browser.pump(1.0)
+    paused = browser.evaluate(CANVAS_SUM)
+    browser.evaluate("document.hasFocus = () => true; window.dispatchEvent(new Event('focus'))")
+    browser.pump(1.5)
+    check(browser.evaluate(CANVAS_SUM) == paused, "losing the focus pauses the game")
+    browser.tap("P", after=1.0)
+    check(browser.evaluate(CANVAS_SUM) != paused, "the pause key goes on")
 
 
 def read_settings(browser):

@@ -160,7 +160,7 @@ class Browser:
             "Up": ("ArrowUp", "ArrowUp", 38, ""), "Down": ("ArrowDown", "ArrowDown", 40, ""),
             "Left": ("ArrowLeft", "ArrowLeft", 37, ""), "Right": ("ArrowRight", "ArrowRight", 39, ""),
             "Control": ("ControlLeft", "Control", 17, ""), "Space": ("Space", " ", 32, " "),
-            "X": ("KeyX", "x", 88, "x"), "S": ("KeyS", "s", 83, "s"),
+            "X": ("KeyX", "x", 88, "x"), "S": ("KeyS", "s", 83, "s"), "P": ("KeyP", "p", 80, "p"),
             "AltEnter": ("Enter", "Enter", 13, "")}
 
     def key(self, name, down):
