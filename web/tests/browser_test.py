@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """shooter-web in headless chromium, driven over the DevTools protocol: the
 title (its picture against the title picture, as the OpenGL build is
-checked), keys start a game and fire, a screenshot is downloaded, losing
+checked), keys start a game and fire, the tune is heard, a screenshot is
+downloaded, losing
 the focus pauses, audio runs after a key, settings
 changed on the Options screen survive a reload, a game begun at New game is
 kept (its replay survives a reload and plays back), the kept replays play
@@ -124,6 +125,16 @@ def game_case(browser, server):
     browser.tap("Enter", after=1.0)   # New game: the difficulty chooser
     check(browser.evaluate("Module.audio.ctx.state") == "running", "audio runs after a key")
     browser.tap("Enter", after=7.0)   # Normal: level 1, after its title card
+    # The level's tune: the loudest sample of the music's output over a moment.
+    loudest = browser.evaluate("""new Promise(done => {
+        const a = Module.audio, meter = a.ctx.createAnalyser(), d = new Float32Array(meter.fftSize);
+        a.music.connect(meter);
+        let most = 0;
+        const look = setInterval(() => { meter.getFloatTimeDomainData(d);
+            for (const v of d) most = Math.max(most, Math.abs(v)); }, 50);
+        setTimeout(() => { clearInterval(look); a.music.disconnect(meter); done(most); }, 1000); })""")
+    print("level 1's tune: loudest sample %.3f" % loudest)
+    check(loudest > 0.01, "the level's tune is heard")
     before = browser.evaluate("[Module.framesShown, Module.audio.started || 0]")
     browser.key("Control", True)
     browser.pump(1.5)
