@@ -15,6 +15,13 @@ packages=(
   emscripten chromium python3-websocket fluidsynth vorbis-tools
 )
 
+# Each phase says how long it took, for finding where the time goes.
+phase_start=$SECONDS
+phase_took() {   # name
+    echo "== time: $1 $((SECONDS - phase_start)) s (the command so far: $SECONDS s)"
+    phase_start=$SECONDS
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -25,9 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
+phase_took packages
 
 cmake -S . -B build
 cmake --build build -j2
+phase_took build
 
 # Every test runs once, inside the Debian package build that runs them as an
 # archive builder does (debian/rules: the tests that need no display must pass
@@ -35,6 +44,7 @@ cmake --build build -j2
 # when it fails, since a loaded Xvfb can drop a connection). Here, only what
 # that build cannot run: the install of this build's tree.
 ctest --test-dir build --output-on-failure -R '^install_tree$' --repeat until-pass:2
+phase_took install_tree
 
 # Two phases at a time, one a core: each pair shares nothing (folders, X
 # displays, ports), and run one after the other they would take the machine
@@ -45,7 +55,13 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$beside_logs"' EXIT
 start_beside() {   # log command...
     local log=$1
     shift
-    "$@" > "$beside_logs/$log" 2>&1 &
+    (
+        start=$SECONDS
+        status=0
+        "$@" || status=$?
+        echo "== time: $log beside $((SECONDS - start)) s"
+        exit $status
+    ) > "$beside_logs/$log" 2>&1 &
     beside_pid=$!
 }
 end_beside() {   # log
@@ -61,7 +77,9 @@ end_beside() {   # log
 # the packaging tools it needs).
 start_beside sanitize.log bash tools/sanitize_tests.sh
 bash tools/package_test.sh
+phase_took package_test
 end_beside sanitize.log
+phase_took "package_test and sanitizers"
 
 # Every fuzz target for FUZZ_SECONDS (default 45) each, beside shooter-web:
 # the browser build over build/data (emscripten cannot run our data makers),
@@ -69,5 +87,8 @@ end_beside sanitize.log
 start_beside fuzz.log bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
 emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
 cmake --build build-web -j2
+phase_took web_build
 ctest --test-dir build-web --output-on-failure -L web
+phase_took web_tests
 end_beside fuzz.log
+phase_took "web and fuzz"
