@@ -157,6 +157,7 @@ Line read_line(std::string_view raw) {
 // The file's lines, each without its '\n': views into `text`.
 std::vector<std::string_view> lines_of(const std::string &text) {
     std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -179,10 +180,20 @@ void order_as_written(std::vector<SettingsEntry> *kept) {
     if (kept->size() < 2) return;
     std::map<std::string, size_t> rank = {{"", 0}};
     for (const char *k : known_sections) rank.emplace(k, rank.size());
-    for (const SettingsEntry &e : *kept) rank.emplace(e.section, rank.size());
-    std::stable_sort(kept->begin(), kept->end(), [&](const SettingsEntry &a, const SettingsEntry &b) {
-        return rank[a.section] < rank[b.section];
-    });
+    // Each entry's rank looked up once, not at every comparison of the sort.
+    std::vector<std::pair<size_t, size_t>> order;   // rank, index
+    order.reserve(kept->size());
+    for (const SettingsEntry &e : *kept) {
+        const size_t r = rank.emplace(e.section, rank.size()).first->second;
+        order.push_back({r, order.size()});
+    }
+    if (std::is_sorted(order.begin(), order.end())) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<SettingsEntry> sorted;
+    sorted.reserve(kept->size());
+    for (const auto &o : order) sorted.push_back(std::move((*kept)[o.second]));
+    kept->swap(sorted);
 }
 
 std::string frame_cap_text(int cap) {
@@ -365,6 +376,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
     Settings scratch;
     std::vector<bool> done(changed.size());
     std::string out, blanks, section;
+    out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
     auto add_missing = [&](const std::string &sec) {
@@ -389,7 +401,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         }
         out += blanks;
         blanks.clear();
-        std::string line(raw);
+        std::string line;   // empty: the line as it is
         if (l.kind == Line::entry && take(&scratch, section, l.name, l.value.c_str()) < 0) {
             const std::vector<std::string> &values = kept_values[{section, l.name}];
             size_t n = seen[{section, l.name}]++;
@@ -401,7 +413,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
                     done[i] = true;
                 }
         }
-        out += line + "\n";
+        out.append(line.empty() ? raw : std::string_view(line)) += '\n';
     }
     add_missing(section);
     // Sections the file does not have yet, in the order of the game's text.
