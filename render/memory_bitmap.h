@@ -165,17 +165,15 @@ void blit(engine::Bitmap *src, engine::Bitmap *dst, int sx, int sy, int dx, int 
     });
 }
 
-// Reads a BMP file with the game's reader into a bitmap of `depth` made by
-// the binding's create_bitmap_ex, its colours narrowed the binding's way.
-// When `palette` is given, the file's palette entries go there, four bytes
-// each: red, green, blue and a fourth left alone. Null when the file cannot
-// be read or decoded.
+// Decodes a BMP file's bytes with the game's reader into a bitmap of
+// `depth` made by the binding's create_bitmap_ex, its colours narrowed the
+// binding's way. When `palette` is given, the file's palette entries go
+// there, four bytes each: red, green, blue and a fourth left alone. Null
+// when the bytes cannot be decoded.
 template <typename Formats>
-engine::Bitmap *load_bmp(const char *name, void *palette, int depth) {
-    std::vector<uint8_t> bytes;
-    if (!bmp::read_file(name, bytes)) return nullptr;
+engine::Bitmap *bmp_bitmap(const uint8_t *data, size_t size, void *palette, int depth) {
     bmp::Picture picture;
-    if (bmp::decode(bytes.data(), bytes.size(), picture)) return nullptr;
+    if (bmp::decode(data, size, picture)) return nullptr;
     if (palette) {
         unsigned char *entries = static_cast<unsigned char *>(palette);
         for (int i = 0; i < picture.palette_size; i++) memcpy(entries + i * 4, picture.palette[i], 3);
@@ -193,6 +191,14 @@ engine::Bitmap *load_bmp(const char *name, void *palette, int depth) {
         }
     });
     return b;
+}
+
+// bmp_bitmap of a file's bytes; null when the file cannot be read either.
+template <typename Formats>
+engine::Bitmap *load_bmp(const char *name, void *palette, int depth) {
+    std::vector<uint8_t> bytes;
+    if (!bmp::read_file(name, bytes)) return nullptr;
+    return bmp_bitmap<Formats>(bytes.data(), bytes.size(), palette, depth);
 }
 
 }  // namespace memory_bitmap

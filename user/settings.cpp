@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 const char *const settings_action_names[settings_action_count] = {
     "up", "down", "left", "right", "fire", "pause", "menu"};
@@ -92,33 +93,36 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
 struct Line {
     enum Kind { blank, comment, heading, entry, unreadable } kind = blank;
     std::string name, value;   // a heading's section in `name`
-    std::string problem;       // why an unreadable line is one
+    const char *problem = "";  // why an unreadable line is one
 };
 
-std::string trimmed(const std::string &text) {
+// The lines are read through views of the text: a copy of every line and
+// of its parts was most of the work (a file is read and written several
+// times a run of the fuzzer).
+std::string_view trimmed(std::string_view text) {
     size_t first = text.find_first_not_of(" \t\r"), last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    return first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
 }
 
 // What follows " ;" or "\t;" is a comment.
-std::string without_comment(const std::string &text) {
+std::string_view without_comment(std::string_view text) {
     for (size_t i = 1; i < text.size(); i++)
         if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
     return text;
 }
 
-Line read_line(std::string raw) {
+Line read_line(std::string_view raw) {
     Line l;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (raw.size() > longest_settings_line) {
         l.kind = Line::unreadable, l.problem = "is too long";
         return l;
     }
-    if (raw.find('\0') != std::string::npos) {
+    if (raw.find('\0') != std::string_view::npos) {
         l.kind = Line::unreadable, l.problem = "holds a zero byte";
         return l;
     }
-    std::string text = trimmed(raw);
+    std::string_view text = trimmed(raw);
     if (text.empty()) return l;
     if (text[0] == ';' || text[0] == '#') {
         l.kind = Line::comment;
@@ -126,8 +130,8 @@ Line read_line(std::string raw) {
     }
     if (text[0] == '[') {
         size_t close = text.find(']');
-        l.name = close == std::string::npos ? "" : trimmed(text.substr(1, close - 1));
-        std::string rest = close == std::string::npos ? "" : trimmed(text.substr(close + 1));
+        l.name = close == std::string_view::npos ? std::string_view() : trimmed(text.substr(1, close - 1));
+        std::string_view rest = close == std::string_view::npos ? std::string_view() : trimmed(text.substr(close + 1));
         if (l.name.empty() || (!rest.empty() && rest[0] != ';' && rest[0] != '#')) {
             l.kind = Line::unreadable, l.problem = "is not a section heading";
             return l;
@@ -136,7 +140,7 @@ Line read_line(std::string raw) {
         return l;
     }
     size_t equals = text.find_first_of("=:");
-    if (equals == std::string::npos) {
+    if (equals == std::string_view::npos) {
         l.kind = Line::unreadable, l.problem = "has no '='";
         return l;
     }
@@ -150,14 +154,15 @@ Line read_line(std::string raw) {
     return l;
 }
 
-// The file's lines, each without its '\n'.
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
+// The file's lines, each without its '\n': views into `text`.
+std::vector<std::string_view> lines_of(const std::string &text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
+        lines.push_back(std::string_view(text).substr(at, end - at));
         at = end + 1;
     }
     return lines;
@@ -172,12 +177,23 @@ std::string entry_line(const std::string &name, const std::string &value) {
 // Kept lines in the order the file is written: those before any section,
 // then ours, then the others in the order first met; within a section as read.
 void order_as_written(std::vector<SettingsEntry> *kept) {
+    if (kept->size() < 2) return;
     std::map<std::string, size_t> rank = {{"", 0}};
     for (const char *k : known_sections) rank.emplace(k, rank.size());
-    for (const SettingsEntry &e : *kept) rank.emplace(e.section, rank.size());
-    std::stable_sort(kept->begin(), kept->end(), [&](const SettingsEntry &a, const SettingsEntry &b) {
-        return rank[a.section] < rank[b.section];
-    });
+    // Each entry's rank looked up once, not at every comparison of the sort.
+    std::vector<std::pair<size_t, size_t>> order;   // rank, index
+    order.reserve(kept->size());
+    for (const SettingsEntry &e : *kept) {
+        const size_t r = rank.emplace(e.section, rank.size()).first->second;
+        order.push_back({r, order.size()});
+    }
+    if (std::is_sorted(order.begin(), order.end())) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<SettingsEntry> sorted;
+    sorted.reserve(kept->size());
+    for (const auto &o : order) sorted.push_back(std::move((*kept)[o.second]));
+    kept->swap(sorted);
 }
 
 std::string frame_cap_text(int cap) {
@@ -249,7 +265,7 @@ int parse_settings(const std::string &text, Settings *out, std::string *problem)
     problem->clear();
     std::string section;
     int number = 0;
-    for (const std::string &raw : lines_of(text)) {
+    for (std::string_view raw : lines_of(text)) {
         number++;
         Line l = read_line(raw);
         if (l.kind == Line::unreadable) {
@@ -360,6 +376,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
     Settings scratch;
     std::vector<bool> done(changed.size());
     std::string out, blanks, section;
+    out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
     auto add_missing = [&](const std::string &sec) {
@@ -371,11 +388,11 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         out += blanks;
         blanks.clear();
     };
-    for (const std::string &raw : lines_of(original)) {
+    for (std::string_view raw : lines_of(original)) {
         Line l = read_line(raw);
         if (l.kind == Line::unreadable) continue;   // the copy set aside keeps it
         if (l.kind == Line::blank) {
-            blanks += raw + "\n";
+            blanks.append(raw) += '\n';
             continue;
         }
         if (l.kind == Line::heading) {
@@ -384,7 +401,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         }
         out += blanks;
         blanks.clear();
-        std::string line = raw;
+        std::string line;   // empty: the line as it is
         if (l.kind == Line::entry && take(&scratch, section, l.name, l.value.c_str()) < 0) {
             const std::vector<std::string> &values = kept_values[{section, l.name}];
             size_t n = seen[{section, l.name}]++;
@@ -396,7 +413,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
                     done[i] = true;
                 }
         }
-        out += line + "\n";
+        out.append(line.empty() ? raw : std::string_view(line)) += '\n';
     }
     add_missing(section);
     // Sections the file does not have yet, in the order of the game's text.

@@ -1,6 +1,7 @@
 #include "tests/shell/damaged_data_test_checks.h"
 
 #include "game/wave_script.h"
+#include "headless/bitmap.h"
 #include "headless/headless.h"
 #include "render/font.h"
 #include "user/best_scores.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 const char *check_wave_script(const uint8_t *data, size_t size) {
     int count = decode_wave_script(data, long(size));
@@ -71,17 +70,11 @@ const char *check_font_sheet(const uint8_t *data, size_t size) {
 }
 
 const char *check_bmp(const uint8_t *data, size_t size) {
-    // A file in memory, read by its /proc name: nothing on disk is made and
-    // removed for every input the fuzzer tries.
-    const int fd = memfd_create("damaged_bmp", 0);
-    if (fd < 0) return "cannot make the scratch file";
-    if (size > 0 && write(fd, data, size) != ssize_t(size)) {
-        close(fd);
-        return "cannot write the scratch file";
-    }
+    // Straight from memory: reading a file is bmp::read_file's, the same for
+    // every input, and a scratch file for each cost the fuzzer about as much
+    // as the decoding.
     char palette[256 * 4];
-    Bitmap *b = load_bmp(("/proc/self/fd/" + std::to_string(fd)).c_str(), palette);
-    close(fd);
+    Bitmap *b = memory_bitmap::bmp_bitmap<headless::pixel_formats>(data, size, palette, headless::display_depth);
     if (!b) return nullptr;
     const char *problem = nullptr;
     if (b->w <= 0 || b->h <= 0 || !b->line) problem = "a bitmap without pixels";

@@ -16,8 +16,8 @@ const char *check_wave_script(const uint8_t *data, size_t size);
 // inside the sheet and the line height be the tallest glyph's.
 const char *check_font_sheet(const uint8_t *data, size_t size);
 
-// BMP loading: the bytes go through a file in memory to the headless load_bmp,
-// which decodes them with the BMP reader; a picture it gives has pixels.
+// BMP loading: the bytes go to the headless binding's picture loader from
+// memory, which decodes them with the BMP reader; a picture it gives has pixels.
 const char *check_bmp(const uint8_t *data, size_t size);
 
 // The settings reader on the bytes as a file's text: every value in its

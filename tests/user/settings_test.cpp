@@ -106,6 +106,31 @@ TEST_F(SettingsTest, ReadsEachKeyOfTheFile) {
     }
 }
 
+// The first problem names its line and what is wrong with it; the lines
+// after it are still read.
+TEST_F(SettingsTest, TheFirstProblemNamesItsLine) {
+    struct Case {
+        std::string text;
+        const char *problem;
+    } cases[] = {
+        {"[sound]\nmusic 30\neffects = 40\n", "line 2 has no '='"},
+        {"[sound]\r\n\r\n = 30\r\neffects = 40\r\n", "line 3 has no name before its '='"},
+        {std::string("[sound]\nmusic\0= 5\n", 18) + "effects = 40\n", "line 2 holds a zero byte"},
+        {"effects = " + std::string(1000, '4') + "\n[sound]\neffects = 40\n", "line 1 is too long"},
+        {"[sound\n[sound]\neffects = 40\n", "line 1 is not a section heading"},
+        {"[sound] x\n[sound] ; fine\neffects = 40\n", "line 1 is not a section heading"},
+        {"[sound]\nmusic = loud ; too loud\neffects = 40\n", "[sound] music = \"loud\" is not understood"},
+        {"[sound]\nmusic = 30\nmusic 1\nmusic 2\neffects = 40\n", "line 3 has no '='"},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_FALSE(parse_settings(c.text, &s, &problem)) << c.text;
+        EXPECT_EQ(problem, c.problem) << c.text;
+        EXPECT_EQ(s.effects, 40) << c.text;
+    }
+}
+
 TEST_F(SettingsTest, WrittenTextReadsBackTheSame) {
     const Settings cases[] = {
         Settings(),
