@@ -38,8 +38,9 @@ std::atomic<int> end_notice{0};     // not yet taken by the pump
 int last_tick = 0;
 
 // The synthesiser being made on the loader thread: its own until `loaded`,
-// then the main thread's. Never destroyed: a std::thread still running at
-// exit would end the program by std::terminate.
+// then the main thread's. The thread is held by pointer: a joinable
+// std::thread destroyed with the program's statics would end it by
+// std::terminate.
 struct Loader {
     std::thread *thread = nullptr;
     std::atomic<int> loaded{0};
