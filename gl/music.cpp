@@ -2,6 +2,10 @@
 // callback: the moment its tick reaches the tune's last event, or wraps to
 // the start, the tune has ended. Rendering stops there and the notice goes
 // to the message pump, which reopens a looping tune from its beginning.
+// The SoundFont loads on a thread of its own: a General MIDI one is over a
+// hundred megabytes, seconds on a busy machine, and the first picture must
+// not wait for it. The pump takes the synthesiser once it is ready and
+// starts the tune asked for meanwhile.
 #include "gl/music.h"
 
 #include "gl/platform.h"
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace gl {
 
@@ -24,11 +29,30 @@ engine::Tune *looping_tune = nullptr;
 namespace {
 
 fluid_settings_t *settings = nullptr;
-fluid_synth_t *synth = nullptr;
+fluid_synth_t *synth = nullptr;     // in the mix; null until its SoundFont has loaded
 fluid_player_t *player = nullptr;   // the open tune, null when none
+int music_percent = 100;            // the level set_music_level asked for last
+
 std::atomic<int> tune_over{0};      // the player has passed the tune's end
 std::atomic<int> end_notice{0};     // not yet taken by the pump
 int last_tick = 0;
+
+// The synthesiser being made on the loader thread: its own until `loaded`,
+// then the main thread's. The thread is held by pointer: a joinable
+// std::thread destroyed with the program's statics would end it by
+// std::terminate.
+struct Loader {
+    std::thread *thread = nullptr;
+    std::atomic<int> loaded{0};
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;   // null when no SoundFont loaded
+    std::string chosen;               // SHOOTER_SOUNDFONT, read before the thread starts
+};
+Loader loader;
+
+// A tune played before the synthesiser was ready: it starts once it is.
+engine::Tune *waiting_tune = nullptr;
+int waiting_loop = 0;
 
 // Audio thread: called as the player's tick advances.
 int on_tick(void *, int tick) {
@@ -52,25 +76,25 @@ void close_player() {
     platform::unlock_audio();
 }
 
-int loads(const std::string &font) {
+int loads(fluid_synth_t *into, const std::string &font) {
     return !font.empty() && fluid_is_soundfont(font.c_str()) &&
-           fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+           fluid_synth_sfload(into, font.c_str(), 1) != FLUID_FAILED;
 }
 
 // FluidSynth's own default, then the first SoundFont in the usual places.
-int load_a_system_soundfont() {
+int load_a_system_soundfont(fluid_settings_t *made, fluid_synth_t *into) {
     char *fluid_default = nullptr;
-    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &fluid_default) == FLUID_OK &&
+    if (fluid_settings_dupstr(made, "synth.default-soundfont", &fluid_default) == FLUID_OK &&
         fluid_default) {
         const std::string font = fluid_default;
         fluid_free(fluid_default);
-        if (loads(font)) return 1;
+        if (loads(into, font)) return 1;
     }
     for (const char *pattern : soundfont_places) {
         glob_t found;
         int loaded = 0;
         if (glob(pattern, 0, nullptr, &found) == 0)
-            for (size_t i = 0; i < found.gl_pathc && !loaded; i++) loaded = loads(found.gl_pathv[i]);
+            for (size_t i = 0; i < found.gl_pathc && !loaded; i++) loaded = loads(into, found.gl_pathv[i]);
         globfree(&found);
         if (loaded) return 1;
     }
@@ -78,44 +102,95 @@ int load_a_system_soundfont() {
 }
 
 // The player's choice wins; without any SoundFont the tunes are silent.
-int load_soundfont() {
-    const char *chosen = getenv("SHOOTER_SOUNDFONT");
-    if (chosen && *chosen) {
-        if (loads(chosen)) return 1;
-        fprintf(stderr, "SHOOTER_SOUNDFONT: '%s' is no SoundFont: music is silent.\n", chosen);
+int load_soundfont(fluid_settings_t *made, fluid_synth_t *into, const std::string &chosen) {
+    if (!chosen.empty()) {
+        if (loads(into, chosen)) return 1;
+        fprintf(stderr, "SHOOTER_SOUNDFONT: '%s' is no SoundFont: music is silent.\n", chosen.c_str());
         return 0;
     }
-    if (load_a_system_soundfont()) return 1;
+    if (load_a_system_soundfont(made, into)) return 1;
     fprintf(stderr, "No General MIDI SoundFont found (set SHOOTER_SOUNDFONT): music is silent.\n");
     return 0;
+}
+
+// The loader thread: the synthesiser with its SoundFont, or nothing.
+void load_synth(int rate, double gain) {
+    fluid_settings_t *made = new_fluid_settings();
+    fluid_synth_t *s = nullptr;
+    if (made) {
+        fluid_settings_setnum(made, "synth.sample-rate", rate);
+        fluid_settings_setnum(made, "synth.gain", gain);
+        fluid_settings_setstr(made, "player.timing-source", "sample");
+        s = new_fluid_synth(made);
+        if (s && !load_soundfont(made, s, loader.chosen)) {
+            delete_fluid_synth(s);
+            s = nullptr;
+        }
+        if (!s) {
+            delete_fluid_settings(made);
+            made = nullptr;
+        }
+    }
+    loader.settings = made;
+    loader.synth = s;
+    loader.loaded.store(1);
+}
+
+// Takes the loader's synthesiser into the mix (waiting for it when
+// `wait`), and starts the tune played meanwhile.
+void take_synth(int wait) {
+    if (!loader.thread || (!wait && !loader.loaded.load())) return;
+    loader.thread->join();
+    delete loader.thread;
+    loader.thread = nullptr;
+    platform::lock_audio();
+    settings = loader.settings;
+    synth = loader.synth;
+    platform::unlock_audio();
+    loader.settings = nullptr;
+    loader.synth = nullptr;
+    set_music_level(music_percent);
+    engine::Tune *tune = waiting_tune;
+    waiting_tune = nullptr;
+    if (tune) engine::play_midi(tune, waiting_loop);
+}
+
+// A load still running at exit is waited for: the program must not end
+// under FluidSynth's feet.
+void wait_at_exit() {
+    waiting_tune = nullptr;
+    take_synth(1);
 }
 
 }  // namespace
 
 void open_music(int rate) {
-    if (synth) return;
+    if (synth || loader.thread) return;
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; level++)
         fluid_set_log_function(level, nullptr, nullptr);
-    settings = new_fluid_settings();
-    if (!settings) return;
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5 * engine::sound_levels.music / 100);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    synth = new_fluid_synth(settings);
-    if (!synth || !load_soundfont()) {
-        if (synth) delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-        synth = nullptr;
-        settings = nullptr;
-    }
+    static int registered = 0;
+    if (!registered) atexit(wait_at_exit);
+    registered = 1;
+    const char *chosen = getenv("SHOOTER_SOUNDFONT");
+    loader.chosen = chosen ? chosen : "";
+    loader.loaded = 0;
+    music_percent = engine::sound_levels.music;
+    loader.thread = new std::thread(load_synth, rate, 0.5 * music_percent / 100);
 }
 
+void take_loaded_music() { take_synth(0); }
+
+void wait_for_music() { take_synth(1); }
+
 void set_music_level(int percent) {
+    music_percent = percent;
     if (synth) fluid_synth_set_gain(synth, float(0.5 * percent / 100));
 }
 
 void close_music() {
     looping_tune = nullptr;
+    waiting_tune = nullptr;
+    wait_for_music();
     close_player();
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
@@ -164,12 +239,14 @@ Tune *load_midi(const char *name) {
 void destroy_midi(Tune *tune) {
     if (!tune) return;
     if (gl::looping_tune == tune) gl::looping_tune = nullptr;
+    if (gl::waiting_tune == tune) gl::waiting_tune = nullptr;
     free(tune->name);
     delete tune;
 }
 
 // 0 on success; non-zero when the tune cannot be opened (nothing plays).
 int play_midi(Tune *tune, int loop) {
+    gl::waiting_tune = nullptr;
     if (!tune) {
         gl::looping_tune = nullptr;
         gl::close_player();
@@ -177,7 +254,12 @@ int play_midi(Tune *tune, int loop) {
     }
     gl::close_player();
     int result = 1;
-    if (gl::synth && fluid_is_midifile(tune->name)) {
+    if (!gl::synth && gl::loader.thread && fluid_is_midifile(tune->name)) {
+        // Its SoundFont is still loading: the tune starts when it has.
+        gl::waiting_tune = tune;
+        gl::waiting_loop = loop;
+        result = 0;
+    } else if (gl::synth && fluid_is_midifile(tune->name)) {
         // The player hooks itself into the synthesiser the audio thread runs.
         platform::lock_audio();
         fluid_player_t *p = new_fluid_player(gl::synth);

@@ -23,9 +23,17 @@ constexpr const char *soundfont_places[] = {
     default_soundfont,          "/usr/share/sounds/sf2/*.sf2", "/usr/share/soundfonts/*.sf2",
     "/usr/share/sounds/sf3/*.sf3", "/usr/share/soundfonts/*.sf3", "/usr/local/share/soundfonts/*.sf2"};
 
-// Starts the synthesiser at the output's rate; without it tunes are silent.
+// Starts making the synthesiser at the output's rate and loading its
+// SoundFont, on a thread of its own; without one tunes are silent. A tune
+// played meanwhile starts when the pump takes the synthesiser.
 void open_music(int rate);
+// Waits for a load still running, then closes.
 void close_music();
+// The synthesiser into the mix once its SoundFont has loaded, and the tune
+// played meanwhile started (the message pump asks); wait_for_music waits
+// for the load first.
+void take_loaded_music();
+void wait_for_music();
 // The synthesiser's gain for `percent` (0-100) of the music's full level,
 // from now on (the audio thread picks it up with its next block).
 void set_music_level(int percent);

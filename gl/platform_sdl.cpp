@@ -354,22 +354,24 @@ void hold_virtual(const std::string &controls) {
     SDL_JoystickSetVirtualAxis(virtual_pad, SDL_CONTROLLER_AXIS_LEFTY, Sint16(y));
 }
 
+// One step a reading at most: on a busy machine two readings can be further
+// apart than a step lasts (Start is held 0.3 s), and a step replaced by the
+// next within one reading would never reach the game.
 void run_virtual_script() {
-    while (virtual_pad && virtual_script && *virtual_script) {
-        const char *colon = strchr(virtual_script, ':');
-        if (!colon || SDL_GetTicks() - virtual_start < Uint32(atoi(virtual_script))) return;
-        const char *end = strchr(colon, ';');
-        const std::string controls(colon + 1, end ? end : colon + strlen(colon));
-        virtual_script = end ? end + 1 : nullptr;
-        if (controls == "unplug") {
-            const SDL_JoystickID id = SDL_JoystickInstanceID(virtual_pad);
-            SDL_JoystickClose(virtual_pad);
-            virtual_pad = nullptr;
-            for (int i = 0; i < SDL_NumJoysticks(); i++)
-                if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-        } else {
-            hold_virtual(controls);
-        }
+    if (!virtual_pad || !virtual_script || !*virtual_script) return;
+    const char *colon = strchr(virtual_script, ':');
+    if (!colon || SDL_GetTicks() - virtual_start < Uint32(atoi(virtual_script))) return;
+    const char *end = strchr(colon, ';');
+    const std::string controls(colon + 1, end ? end : colon + strlen(colon));
+    virtual_script = end ? end + 1 : nullptr;
+    if (controls == "unplug") {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(virtual_pad);
+        SDL_JoystickClose(virtual_pad);
+        virtual_pad = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); i++)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    } else {
+        hold_virtual(controls);
     }
 }
 

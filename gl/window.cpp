@@ -176,6 +176,7 @@ void pump_messages() {
     engine::PadReading reading;
     platform::read_pad(&reading);
     track_pad(&gl::pad, reading);
+    gl::take_loaded_music();
     if (gl::take_end_of_tune_notice()) gl::restart_looping_tune();
 }
 

@@ -83,6 +83,16 @@ wait_for_picture() {   # file
     screenshot "$1"
 }
 
+# The SoundFont loads beside the first pictures: on a busy machine a tune
+# may begin seconds after them. Waits (at most ~20 s) until the capture
+# sounds; the caller checks it afterwards.
+wait_for_sound() {   # capture
+    for _ in $(seq 40); do
+        "$audio_level" "$1" > /dev/null 2>&1 && return 0
+        sleep 0.5
+    done
+}
+
 expect_fatal() {   # message
     start "$shooter_gl"
     wait_for_exit
@@ -320,6 +330,7 @@ title_tune_audible)
     start "$shooter_gl"
     wait_for_picture menu.png
     stays_up 2
+    wait_for_sound tune.raw
     quit_with_x
     "$audio_level" tune.raw || fail "the title tune came out silent"
     ;;
@@ -396,6 +407,7 @@ options_volume)
     stays_up 2
     options_keys Escape
     sleep 1
+    wait_for_sound tune.raw
     quit_with_x
     "$audio_level" tune.raw || fail "raising the music on the Options screen was not heard"
     grep -qx 'music = 100' "$XDG_CONFIG_HOME/shooter/settings.ini" ||

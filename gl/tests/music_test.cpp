@@ -33,6 +33,7 @@ protected:
         if (access(gl::default_soundfont, R_OK) != 0) GTEST_SKIP() << "no General MIDI SoundFont";
         fake_platform::reset();
         open_audio();
+        gl::wait_for_music();
         int fd = mkstemp(path);
         ASSERT_EQ(write(fd, one_note, sizeof one_note), ssize_t(sizeof one_note));
         close(fd);
@@ -142,8 +143,36 @@ TEST_F(GlMusic, TheSoundFontNamedByTheEnvironmentWins) {
         else setenv("SHOOTER_SOUNDFONT", c.font.c_str(), 1);
         testing::internal::CaptureStderr();
         open_audio();
+        gl::wait_for_music();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
         EXPECT_EQ(play_midi(tune, 0) == 0, c.plays != 0);
     }
     unsetenv("SHOOTER_SOUNDFONT");
+}
+
+// The SoundFont loads on a thread of its own: a tune played before the pump
+// has taken the synthesiser is silent until then and starts from its
+// beginning after; one stopped or destroyed meanwhile never starts.
+TEST_F(GlMusic, ATunePlayedWhileTheSoundFontLoadsStartsOnceItHasLoaded) {
+    struct Case {
+        const char *name;
+        int stop, destroy, sounds;
+    } cases[] = {{"played", 0, 0, 1}, {"stopped", 1, 0, 0}, {"destroyed", 0, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gl::close_audio();
+        Tune *t = load_midi(path);
+        open_audio();
+        ASSERT_EQ(play_midi(t, 1), 0);
+        if (c.stop) play_midi(nullptr, 0);
+        if (c.destroy) destroy_midi(t);
+        EXPECT_EQ(energy_of(4096), 0) << "nothing sounds before the pump takes the synthesiser";
+        gl::wait_for_music();
+        const int end = frames_until_notice(5 * 44100);
+        if (c.sounds) EXPECT_NEAR(end, 22050, 400) << "the whole tune, from its beginning";
+        else EXPECT_EQ(end, -1);
+        EXPECT_EQ(gl::looping_tune, c.sounds ? t : nullptr);
+        play_midi(nullptr, 0);
+        if (!c.destroy) destroy_midi(t);
+    }
 }
