@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 int stream_enabled = 1;
 
@@ -18,11 +19,6 @@ int stream_enabled = 1;
 static unsigned painter_state = 1;
 
 static void seed_painter() { painter_state = unsigned(rand()) * 2u + 1u; }
-
-void reset_star_stream() {
-    stream_enabled = 1;
-    painter_state = 1;
-}
 
 // Uniform in [0, 1), 24 bits of a 32-bit linear congruential step.
 static double painter_rand() {
@@ -67,37 +63,78 @@ Bitmap *blob_sprite_copy(Bitmap *sprite) {
     return copy;
 }
 
-// Spawns a one-shot blob at (x, y) and, where it crosses an edge of the
-// w x h tile, again on the opposite side, so that the tile wraps without a
-// seam; a blob over a corner is spawned four times.
-void spawn_wrapped_blob(double x, double y, int r, int g, int b, double size0, double size1,
-                        Bitmap *blob, int w, int h) {
-    double half_w = size0, half_h = size0 * blob->h / blob->w;
+// One blob's rectangle on the tile and its tint, as the particle pass would
+// hand it to the blend.
+struct NebulaBlob {
+    int x0, y0, x1, y1, r, g, b;
+};
+
+// The nebula being painted: the blobs laid out by begin_nebula_painting, drawn
+// from the last to the first (the order the particle list held them in) a
+// slice at a time. Empty between paintings.
+struct NebulaPainting {
+    Bitmap *painted;
+    Bitmap *blob;
+    std::vector<NebulaBlob> blobs;
+    size_t left;   // blobs[0 .. left) are still to draw
+};
+NebulaPainting painting = {};
+
+void drop_nebula_painting() {
+    destroy_bitmap(painting.painted);
+    destroy_bitmap(painting.blob);
+    painting.painted = painting.blob = nullptr;
+    std::vector<NebulaBlob>().swap(painting.blobs);
+    painting.left = 0;
+}
+
+// The particle pass's rectangle and tint for a one-shot particle drawn in the
+// pass it was spawned for: no time has passed, so it is its start values.
+NebulaBlob blob_at(double x, double y, int r, int g, int b, double size, Bitmap *sprite) {
+    double hw = std::fabs(size);
+    double hh = hw * sprite->h / sprite->w;
+    return {int(x - hw), int(y - hh), int(x + hw), int(y + hh), r, g, b};
+}
+
+// Lays out a blob at (x, y) and, where it crosses an edge of the w x h tile,
+// again on the opposite side, so that the tile wraps without a seam; a blob
+// over a corner is laid out four times.
+void add_wrapped_blob(double x, double y, int r, int g, int b, double size, Bitmap *blob, int w,
+                      int h) {
+    double half_w = size, half_h = size * blob->h / blob->w;
     double shift_x = x - half_w < 0 ? w : x + half_w > w ? -w : 0;
     double shift_y = y - half_h < 0 ? h : y + half_h > h ? -h : 0;
     int copies_x = shift_x != 0 ? 2 : 1, copies_y = shift_y != 0 ? 2 : 1;
     for (int i = 0; i < copies_x; i++)
         for (int j = 0; j < copies_y; j++)
-            spawn_particle(x + i * shift_x, y + j * shift_y, 0, 0, 0, 0, r, g, b, 24, size0, r, g,
-                           b, 24, size1, 0, blob);
+            painting.blobs.push_back(blob_at(x + i * shift_x, y + j * shift_y, r, g, b, size, blob));
 }
 
 }  // namespace
+
+void reset_star_stream() {
+    stream_enabled = 1;
+    painter_state = 1;
+    drop_nebula_painting();
+}
 
 int nebula_blob_count(int width, int height, int level) {
     int count = int(double(height) * width * 5000 / 640 / 480);
     return level == 3 ? count * 2 : count;
 }
 
-Bitmap *paint_nebula_backdrop(int level) {
+void begin_nebula_painting(int level) {
+    drop_nebula_painting();
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
     int width = screen_width * nebula_screens, height = screen_height;
     seed_painter();
-    Bitmap *painted = must_create_bitmap_ex(32, width, height);
-    clear_bitmap(painted);
+    painting.painted = must_create_bitmap_ex(32, width, height);
+    painting.blob = blob;
+    clear_bitmap(painting.painted);
 
     int count = nebula_blob_count(width, height, level);
+    if (blob) painting.blobs.reserve(size_t(count) + size_t(count) / 4);
     // Level 3: twice as many, smaller blobs.
     double scale = level == 3 ? 21 : 30;
     for (int i = 0; blob && i < count; i++) {
@@ -105,15 +142,33 @@ Bitmap *paint_nebula_backdrop(int level) {
         double y = height * painter_rand();
         int r, g, b;
         hsv_to_rgb(float(x / width * 360), 1, float(painter_rand()), &r, &g, &b);
-        double size0 = scale * painter_rand() * 0.75;
-        double size1 = scale * painter_rand() * 0.75;   // no effect: the blob lives one pass
-        spawn_wrapped_blob(x, y, r, g, b, size0, size1, blob, width, height);
+        double size = scale * painter_rand() * 0.75;
+        painter_rand();   // the end size blobs once had: kept, so that the picture stays the same
+        add_wrapped_blob(x, y, r, g, b, size, blob, width, height);
     }
-    draw_particles(painted, 0, 0, 0, 0, draw_additive);
-    // The blobs are one-shot, but if the particle clock has not ticked during
-    // the pass the next pass would draw them again, from the freed copy.
-    if (blob) remove_particles_of(blob);
+    painting.left = painting.blobs.size();
+    // The particles already alive go on as one pass over the tile would move
+    // them, and are drawn onto it as ever. The blend adds with saturation, so
+    // drawing them before the blobs rather than after gives the same pixels.
+    draw_particles(painting.painted, 0, 0, 0, 0, draw_additive);
+    stream_enabled = 1;
+}
 
+bool paint_nebula_slice(int most_blobs) {
+    for (int n = 0; painting.left > 0 && n < most_blobs; n++) {
+        const NebulaBlob &b = painting.blobs[--painting.left];
+        if (b.x1 > b.x0 && b.y1 > b.y0)
+            draw_additive(painting.painted, painting.blob, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, 24);
+    }
+    return painting.left > 0;
+}
+
+Bitmap *finish_nebula_painting() {
+    while (paint_nebula_slice(nebula_blobs_a_turn)) {
+    }
+    Bitmap *painted = painting.painted;
+    if (!painted) return nullptr;
+    int width = painted->w, height = painted->h;
     Bitmap *result = create_bitmap(width, height);
     if (!result) {
         int depth = display_depth_now();
@@ -121,10 +176,13 @@ Bitmap *paint_nebula_backdrop(int level) {
                     height, 32, width, height, depth);
     }
     blit(painted, result, 0, 0, 0, 0, width, height);
-    destroy_bitmap(painted);
-    destroy_bitmap(blob);
-    stream_enabled = 1;
+    drop_nebula_painting();
     return result;
+}
+
+Bitmap *paint_nebula_backdrop(int level) {
+    begin_nebula_painting(level);
+    return finish_nebula_painting();
 }
 
 void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {

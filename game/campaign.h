@@ -27,5 +27,7 @@ void play_tune(const char *name);
 void stop_tune();
 
 // Waits `seconds` of the clock, sleeping between looks at it; ends early
-// when the window is closed.
-void wait_seconds(double seconds);
+// when the window is closed. Each look is a turn of its own for a timed
+// playback; `each_turn`, when given, runs once a turn: work spread over the
+// wait. It must read no input: the wait's clock reads are a replay's.
+void wait_seconds(double seconds, void (*each_turn)() = nullptr);
