@@ -6,6 +6,7 @@
 #include "core/world.h"
 #include "effects/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -69,23 +70,29 @@ struct NebulaBlob {
     int x0, y0, x1, y1, r, g, b;
 };
 
-// The nebula being painted: the blobs laid out by begin_nebula_painting, drawn
-// from the last to the first (the order the particle list held them in) a
-// slice at a time. Empty between paintings.
+// The nebula being painted, a slice at a time: its blobs are laid out in the
+// painters' order, then drawn from the last to the first (the order the
+// particle list once held them in), then the picture is converted to the
+// display's layout a band of rows at a time. Empty between paintings.
 struct NebulaPainting {
-    Bitmap *painted;
+    Bitmap *painted;   // 32 bits: the blend adds in the sprite's layout
     Bitmap *blob;
+    Bitmap *result;    // the display's layout, made at the first band
+    double scale;
+    int to_lay_out;    // blobs still to lay out
     std::vector<NebulaBlob> blobs;
-    size_t left;   // blobs[0 .. left) are still to draw
+    size_t left;       // blobs[0 .. left) are still to draw
+    int rows_converted;
 };
 NebulaPainting painting = {};
 
 void drop_nebula_painting() {
     destroy_bitmap(painting.painted);
     destroy_bitmap(painting.blob);
-    painting.painted = painting.blob = nullptr;
-    std::vector<NebulaBlob>().swap(painting.blobs);
-    painting.left = 0;
+    destroy_bitmap(painting.result);
+    std::vector<NebulaBlob> none;
+    none.swap(painting.blobs);
+    painting = {};
 }
 
 // The particle pass's rectangle and tint for a one-shot particle drawn in the
@@ -132,21 +139,11 @@ void begin_nebula_painting(int level) {
     painting.painted = must_create_bitmap_ex(32, width, height);
     painting.blob = blob;
     clear_bitmap(painting.painted);
-
     int count = nebula_blob_count(width, height, level);
+    painting.to_lay_out = blob ? count : 0;
     if (blob) painting.blobs.reserve(size_t(count) + size_t(count) / 4);
     // Level 3: twice as many, smaller blobs.
-    double scale = level == 3 ? 21 : 30;
-    for (int i = 0; blob && i < count; i++) {
-        double x = width * painter_rand();
-        double y = height * painter_rand();
-        int r, g, b;
-        hsv_to_rgb(float(x / width * 360), 1, float(painter_rand()), &r, &g, &b);
-        double size = scale * painter_rand() * 0.75;
-        painter_rand();   // the end size blobs once had: kept, so that the picture stays the same
-        add_wrapped_blob(x, y, r, g, b, size, blob, width, height);
-    }
-    painting.left = painting.blobs.size();
+    painting.scale = level == 3 ? 21 : 30;
     // The particles already alive go on as one pass over the tile would move
     // them, and are drawn onto it as ever. The blend adds with saturation, so
     // drawing them before the blobs rather than after gives the same pixels.
@@ -154,28 +151,61 @@ void begin_nebula_painting(int level) {
     stream_enabled = 1;
 }
 
-bool paint_nebula_slice(int most_blobs) {
-    for (int n = 0; painting.left > 0 && n < most_blobs; n++) {
+namespace {
+
+void lay_out_blobs(int most) {
+    int width = painting.painted->w, height = painting.painted->h;
+    for (int n = 0; painting.to_lay_out > 0 && n < most; n++, painting.to_lay_out--) {
+        double x = width * painter_rand();
+        double y = height * painter_rand();
+        int r, g, b;
+        hsv_to_rgb(float(x / width * 360), 1, float(painter_rand()), &r, &g, &b);
+        double size = painting.scale * painter_rand() * 0.75;
+        painter_rand();   // the end size blobs once had: drawn still, so that the picture stays
+        add_wrapped_blob(x, y, r, g, b, size, painting.blob, width, height);
+    }
+    if (painting.to_lay_out == 0) painting.left = painting.blobs.size();
+}
+
+void draw_blobs(int most) {
+    for (int n = 0; painting.left > 0 && n < most; n++) {
         const NebulaBlob &b = painting.blobs[--painting.left];
         if (b.x1 > b.x0 && b.y1 > b.y0)
             draw_additive(painting.painted, painting.blob, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, 24);
     }
-    return painting.left > 0;
+}
+
+void convert_rows(int most) {
+    Bitmap *painted = painting.painted;
+    int width = painted->w, height = painted->h;
+    if (!painting.result) painting.result = create_bitmap(width, height);
+    if (!painting.result) {
+        int depth = display_depth_now();
+        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width,
+                    height, 32, width, height, depth);
+    }
+    int rows = std::min(most, height - painting.rows_converted);
+    blit(painted, painting.result, 0, painting.rows_converted, 0, painting.rows_converted, width, rows);
+    painting.rows_converted += rows;
+}
+
+}  // namespace
+
+bool paint_nebula_slice(int most_blobs) {
+    if (!painting.painted) return false;
+    most_blobs = std::max(1, most_blobs);
+    // Each share takes about as long as drawing most_blobs blobs.
+    if (painting.to_lay_out > 0) lay_out_blobs(int(std::min(4LL * most_blobs, 1LL << 30)));
+    else if (painting.left > 0) draw_blobs(most_blobs);
+    else if (painting.rows_converted < painting.painted->h) convert_rows(std::max(1, most_blobs / 16));
+    return painting.rows_converted < painting.painted->h;
 }
 
 Bitmap *finish_nebula_painting() {
     while (paint_nebula_slice(nebula_blobs_a_turn)) {
     }
-    Bitmap *painted = painting.painted;
-    if (!painted) return nullptr;
-    int width = painted->w, height = painted->h;
-    Bitmap *result = create_bitmap(width, height);
-    if (!result) {
-        int depth = display_depth_now();
-        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width,
-                    height, 32, width, height, depth);
-    }
-    blit(painted, result, 0, 0, 0, 0, width, height);
+    Bitmap *result = painting.result;
+    painting.result = nullptr;
     drop_nebula_painting();
     return result;
 }

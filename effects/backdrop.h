@@ -17,10 +17,12 @@ double star_speed(double depth);
 // The backdrop of every level but 4, painted at once; turns the star stream on.
 Bitmap *paint_nebula_backdrop(int level);
 // The same in slices, so that a level start spreads it over its turns:
-// begin lays out every blob (drawing from the painters' generator) and turns
-// the star stream on; each slice draws at most `most_blobs` of them and says
-// whether any are left; finish draws the rest and gives the backdrop. The
-// picture is the one paint_nebula_backdrop gives, however it was sliced.
+// begin seeds the painters' generator and turns the star stream on; each
+// slice lays out 4 x `most_blobs` blobs, or draws `most_blobs` of them, or
+// converts `most_blobs` / 16 rows into the display's layout (each about as
+// long), and says whether anything is left; finish does the rest and gives
+// the backdrop. The picture is the one paint_nebula_backdrop gives, however it
+// was sliced.
 void begin_nebula_painting(int level);
 bool paint_nebula_slice(int most_blobs);
 Bitmap *finish_nebula_painting();
