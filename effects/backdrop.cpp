@@ -67,20 +67,26 @@ Bitmap *blob_sprite_copy(Bitmap *sprite) {
 // One blob's rectangle on the tile and its tint, as the particle pass would
 // hand it to the blend.
 struct NebulaBlob {
-    int x0, y0, x1, y1, r, g, b;
+    Bitmap *sprite;
+    int x0, y0, x1, y1, r, g, b, a;
 };
 
-// The nebula being painted, a slice at a time: its blobs are laid out in the
-// painters' order, then drawn from the last to the first (the order the
-// particle list once held them in), then the picture is converted to the
-// display's layout a band of rows at a time. Empty between paintings.
+// The nebula being painted, a slice at a time: the tile is cleared a band
+// of rows at a time, its blobs are laid out in the painters' order, then
+// drawn from the last to the first and followed by the particles that were
+// alive (the order the particle list once held them all in), then the
+// picture is converted to the display's layout a band at a time. Empty
+// between paintings.
 struct NebulaPainting {
     Bitmap *painted;   // 32 bits: the blend adds in the sprite's layout
     Bitmap *blob;
+    Bitmap *black;     // a band of black rows, the clear's source
     Bitmap *result;    // the display's layout, made at the first band
     double scale;
+    int rows_cleared;
     int to_lay_out;    // blobs still to lay out
     std::vector<NebulaBlob> blobs;
+    std::vector<NebulaBlob> alive;   // the particles' blends, from one pass
     size_t left;       // blobs[0 .. left) are still to draw
     int rows_converted;
 };
@@ -89,9 +95,10 @@ NebulaPainting painting = {};
 void drop_nebula_painting() {
     destroy_bitmap(painting.painted);
     destroy_bitmap(painting.blob);
+    destroy_bitmap(painting.black);
     destroy_bitmap(painting.result);
-    std::vector<NebulaBlob> none;
-    none.swap(painting.blobs);
+    std::vector<NebulaBlob>().swap(painting.blobs);
+    std::vector<NebulaBlob>().swap(painting.alive);
     painting = {};
 }
 
@@ -100,7 +107,7 @@ void drop_nebula_painting() {
 NebulaBlob blob_at(double x, double y, int r, int g, int b, double size, Bitmap *sprite) {
     double hw = std::fabs(size);
     double hh = hw * sprite->h / sprite->w;
-    return {int(x - hw), int(y - hh), int(x + hw), int(y + hh), r, g, b};
+    return {sprite, int(x - hw), int(y - hh), int(x + hw), int(y + hh), r, g, b, 24};
 }
 
 // Lays out a blob at (x, y) and, where it crosses an edge of the w x h tile,
@@ -115,6 +122,13 @@ void add_wrapped_blob(double x, double y, int r, int g, int b, double size, Bitm
     for (int i = 0; i < copies_x; i++)
         for (int j = 0; j < copies_y; j++)
             painting.blobs.push_back(blob_at(x + i * shift_x, y + j * shift_y, r, g, b, size, blob));
+}
+
+// The blend of the pass over the particles alive as a painting begins: kept,
+// to draw once the tile is cleared and the blobs are on it.
+void keep_particle_blend(Bitmap *, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                         int b, int a) {
+    painting.alive.push_back({sprite, x0, y0, x1, y1, r, g, b, a});
 }
 
 }  // namespace
@@ -138,20 +152,33 @@ void begin_nebula_painting(int level) {
     seed_painter();
     painting.painted = must_create_bitmap_ex(32, width, height);
     painting.blob = blob;
-    clear_bitmap(painting.painted);
     int count = nebula_blob_count(width, height, level);
     painting.to_lay_out = blob ? count : 0;
     if (blob) painting.blobs.reserve(size_t(count) + size_t(count) / 4);
     // Level 3: twice as many, smaller blobs.
     painting.scale = level == 3 ? 21 : 30;
-    // The particles already alive go on as one pass over the tile would move
-    // them, and are drawn onto it as ever. The blend adds with saturation, so
-    // drawing them before the blobs rather than after gives the same pixels.
-    draw_particles(painting.painted, 0, 0, 0, 0, draw_additive);
+    // The particles already alive go on as one pass over the tile moves them
+    // (a tick of the particle clock, now, as ever), and are drawn onto it
+    // after the blobs.
+    draw_particles(painting.painted, 0, 0, 0, 0, keep_particle_blend);
     stream_enabled = 1;
 }
 
 namespace {
+
+void clear_rows(int most) {
+    Bitmap *painted = painting.painted;
+    if (!painting.black) {
+        painting.black = must_create_bitmap_ex(32, painted->w, std::min(most, painted->h));
+        clear_bitmap(painting.black);
+    }
+    int rows = std::min({most, painting.black->h, painted->h - painting.rows_cleared});
+    blit(painting.black, painted, 0, 0, 0, painting.rows_cleared, painted->w, rows);
+    painting.rows_cleared += rows;
+    if (painting.rows_cleared < painted->h) return;
+    destroy_bitmap(painting.black);
+    painting.black = nullptr;
+}
 
 void lay_out_blobs(int most) {
     int width = painting.painted->w, height = painting.painted->h;
@@ -171,8 +198,12 @@ void draw_blobs(int most) {
     for (int n = 0; painting.left > 0 && n < most; n++) {
         const NebulaBlob &b = painting.blobs[--painting.left];
         if (b.x1 > b.x0 && b.y1 > b.y0)
-            draw_additive(painting.painted, painting.blob, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, 24);
+            draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
     }
+    if (painting.left > 0) return;
+    for (const NebulaBlob &b : painting.alive)
+        draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
+    painting.alive.clear();
 }
 
 void convert_rows(int most) {
@@ -195,9 +226,11 @@ bool paint_nebula_slice(int most_blobs) {
     if (!painting.painted) return false;
     most_blobs = std::max(1, most_blobs);
     // Each share takes about as long as drawing most_blobs blobs.
-    if (painting.to_lay_out > 0) lay_out_blobs(int(std::min(4LL * most_blobs, 1LL << 30)));
-    else if (painting.left > 0) draw_blobs(most_blobs);
-    else if (painting.rows_converted < painting.painted->h) convert_rows(std::max(1, most_blobs / 16));
+    int rows = std::max(1, most_blobs / 16);
+    if (painting.rows_cleared < painting.painted->h) clear_rows(rows);
+    else if (painting.to_lay_out > 0) lay_out_blobs(int(std::min(4LL * most_blobs, 1LL << 30)));
+    else if (painting.left > 0 || !painting.alive.empty()) draw_blobs(most_blobs);
+    else if (painting.rows_converted < painting.painted->h) convert_rows(rows);
     return painting.rows_converted < painting.painted->h;
 }
 
