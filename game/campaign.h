@@ -30,4 +30,5 @@ void stop_tune();
 // when the window is closed. Each look is a turn of its own for a timed
 // playback; `each_turn`, when given, runs once a turn: work spread over the
 // wait. It must read no input: the wait's clock reads are a replay's.
-void wait_seconds(double seconds, void (*each_turn)() = nullptr);
+typedef void (*wait_turn_work)();
+void wait_seconds(double seconds, wait_turn_work each_turn = nullptr);
