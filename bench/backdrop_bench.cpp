@@ -1,5 +1,6 @@
-// Level-start backdrops: the nebula painter (blob spawning, one particle
-// pass, the additive blend, the conversion) and the level 4 plasma.
+// Level-start backdrops: the nebula painter (clearing, laying out the blobs,
+// the additive blend, the conversion), at once and a slice a turn as a level
+// start paints it, and the level 4 plasma.
 #include "core/resources.h"
 #include "core/world.h"
 #include "effects/backdrop.h"
@@ -9,7 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
+
+using benchmark_clock = std::chrono::steady_clock;
 
 void set_up_display() {
     if (!back_buffer) open_display(640, 480);
@@ -27,6 +33,35 @@ void paint_nebula(benchmark::State &state) {
     state.counters["blobs"] = nebula_blob_count(screen_width * 8, screen_height, level);
 }
 BENCHMARK(paint_nebula)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A level start's turns: the slowest slice is what one turn of its wait
+// carries (its target: well under the 50 ms a frame may take).
+void paint_nebula_in_slices(benchmark::State &state) {
+    set_up_display();
+    int level = int(state.range(0));
+    double slowest = 0, slices = 0;
+    for (auto _ : state) {
+        auto at = benchmark_clock::now();
+        begin_nebula_painting(level);
+        double longest = std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count();
+        int n = 1;
+        for (bool more = true; more; n++) {
+            at = benchmark_clock::now();
+            more = paint_nebula_slice(nebula_blobs_a_turn);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
+        }
+        at = benchmark_clock::now();
+        Bitmap *nebula = finish_nebula_painting();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
+        benchmark::DoNotOptimize(nebula);
+        destroy_bitmap(nebula);
+        slowest = std::max(slowest, longest);
+        slices = n;
+    }
+    state.counters["slices"] = slices;
+    state.counters["slowest_slice_ms"] = slowest;
+}
+BENCHMARK(paint_nebula_in_slices)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void no_blend(Bitmap *, Bitmap *, int, int, int, int, int, int, int, int) {}
 

@@ -6,8 +6,10 @@
 #include "core/world.h"
 #include "effects/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 int stream_enabled = 1;
 
@@ -18,11 +20,6 @@ int stream_enabled = 1;
 static unsigned painter_state = 1;
 
 static void seed_painter() { painter_state = unsigned(rand()) * 2u + 1u; }
-
-void reset_star_stream() {
-    stream_enabled = 1;
-    painter_state = 1;
-}
 
 // Uniform in [0, 1), 24 bits of a 32-bit linear congruential step.
 static double painter_rand() {
@@ -67,64 +64,188 @@ Bitmap *blob_sprite_copy(Bitmap *sprite) {
     return copy;
 }
 
-// Spawns a one-shot blob at (x, y) and, where it crosses an edge of the
-// w x h tile, again on the opposite side, so that the tile wraps without a
-// seam; a blob over a corner is spawned four times.
-void spawn_wrapped_blob(double x, double y, int r, int g, int b, double size0, double size1,
-                        Bitmap *blob, int w, int h) {
-    double half_w = size0, half_h = size0 * blob->h / blob->w;
+// One blob's rectangle on the tile and its tint, as the particle pass would
+// hand it to the blend.
+struct NebulaBlob {
+    Bitmap *sprite;
+    int x0, y0, x1, y1, r, g, b, a;
+};
+
+// The nebula being painted, a slice at a time: the tile is cleared a band
+// of rows at a time, its blobs are laid out in the painters' order, then
+// drawn from the last to the first and followed by the particles that were
+// alive (the order the particle list once held them all in), then the
+// picture is converted to the display's layout a band at a time. Empty
+// between paintings.
+struct NebulaPainting {
+    Bitmap *painted;   // 32 bits: the blend adds in the sprite's layout
+    Bitmap *blob;
+    Bitmap *black;     // a band of black rows, the clear's source
+    Bitmap *result;    // the display's layout, made at the first band
+    double scale;
+    int rows_cleared;
+    int to_lay_out;    // blobs still to lay out
+    std::vector<NebulaBlob> blobs;
+    std::vector<NebulaBlob> alive;   // the particles' blends, from one pass
+    size_t left;       // blobs[0 .. left) are still to draw
+    int rows_converted;
+};
+NebulaPainting painting = {};
+
+void drop_nebula_painting() {
+    destroy_bitmap(painting.painted);
+    destroy_bitmap(painting.blob);
+    destroy_bitmap(painting.black);
+    destroy_bitmap(painting.result);
+    std::vector<NebulaBlob>().swap(painting.blobs);
+    std::vector<NebulaBlob>().swap(painting.alive);
+    painting = {};
+}
+
+// The particle pass's rectangle and tint for a one-shot particle drawn in the
+// pass it was spawned for: no time has passed, so it is its start values.
+NebulaBlob blob_at(double x, double y, int r, int g, int b, double size, Bitmap *sprite) {
+    double hw = std::fabs(size);
+    double hh = hw * sprite->h / sprite->w;
+    return {sprite, int(x - hw), int(y - hh), int(x + hw), int(y + hh), r, g, b, 24};
+}
+
+// Lays out a blob at (x, y) and, where it crosses an edge of the w x h tile,
+// again on the opposite side, so that the tile wraps without a seam; a blob
+// over a corner is laid out four times.
+void add_wrapped_blob(double x, double y, int r, int g, int b, double size, Bitmap *blob, int w,
+                      int h) {
+    double half_w = size, half_h = size * blob->h / blob->w;
     double shift_x = x - half_w < 0 ? w : x + half_w > w ? -w : 0;
     double shift_y = y - half_h < 0 ? h : y + half_h > h ? -h : 0;
     int copies_x = shift_x != 0 ? 2 : 1, copies_y = shift_y != 0 ? 2 : 1;
     for (int i = 0; i < copies_x; i++)
         for (int j = 0; j < copies_y; j++)
-            spawn_particle(x + i * shift_x, y + j * shift_y, 0, 0, 0, 0, r, g, b, 24, size0, r, g,
-                           b, 24, size1, 0, blob);
+            painting.blobs.push_back(blob_at(x + i * shift_x, y + j * shift_y, r, g, b, size, blob));
+}
+
+// The blend of the pass over the particles alive as a painting begins: kept,
+// to draw once the tile is cleared and the blobs are on it.
+void keep_particle_blend(Bitmap *, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
+                         int b, int a) {
+    painting.alive.push_back({sprite, x0, y0, x1, y1, r, g, b, a});
 }
 
 }  // namespace
+
+void reset_star_stream() {
+    stream_enabled = 1;
+    painter_state = 1;
+    drop_nebula_painting();
+}
 
 int nebula_blob_count(int width, int height, int level) {
     int count = int(double(height) * width * 5000 / 640 / 480);
     return level == 3 ? count * 2 : count;
 }
 
-Bitmap *paint_nebula_backdrop(int level) {
+void begin_nebula_painting(int level) {
+    drop_nebula_painting();
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
     int width = screen_width * nebula_screens, height = screen_height;
     seed_painter();
-    Bitmap *painted = must_create_bitmap_ex(32, width, height);
-    clear_bitmap(painted);
-
+    painting.painted = must_create_bitmap_ex(32, width, height);
+    painting.blob = blob;
     int count = nebula_blob_count(width, height, level);
+    painting.to_lay_out = blob ? count : 0;
+    if (blob) painting.blobs.reserve(size_t(count) + size_t(count) / 4);
     // Level 3: twice as many, smaller blobs.
-    double scale = level == 3 ? 21 : 30;
-    for (int i = 0; blob && i < count; i++) {
+    painting.scale = level == 3 ? 21 : 30;
+    // The particles already alive go on as one pass over the tile moves them
+    // (a tick of the particle clock, now, as ever), and are drawn onto it
+    // after the blobs.
+    draw_particles(painting.painted, 0, 0, 0, 0, keep_particle_blend);
+    stream_enabled = 1;
+}
+
+namespace {
+
+void clear_rows(int most) {
+    Bitmap *painted = painting.painted;
+    if (!painting.black) {
+        painting.black = must_create_bitmap_ex(32, painted->w, std::min(most, painted->h));
+        clear_bitmap(painting.black);
+    }
+    int rows = std::min({most, painting.black->h, painted->h - painting.rows_cleared});
+    blit(painting.black, painted, 0, 0, 0, painting.rows_cleared, painted->w, rows);
+    painting.rows_cleared += rows;
+    if (painting.rows_cleared < painted->h) return;
+    destroy_bitmap(painting.black);
+    painting.black = nullptr;
+}
+
+void lay_out_blobs(int most) {
+    int width = painting.painted->w, height = painting.painted->h;
+    for (int n = 0; painting.to_lay_out > 0 && n < most; n++, painting.to_lay_out--) {
         double x = width * painter_rand();
         double y = height * painter_rand();
         int r, g, b;
         hsv_to_rgb(float(x / width * 360), 1, float(painter_rand()), &r, &g, &b);
-        double size0 = scale * painter_rand() * 0.75;
-        double size1 = scale * painter_rand() * 0.75;   // no effect: the blob lives one pass
-        spawn_wrapped_blob(x, y, r, g, b, size0, size1, blob, width, height);
+        double size = painting.scale * painter_rand() * 0.75;
+        painter_rand();   // the end size blobs once had: drawn still, so that the picture stays
+        add_wrapped_blob(x, y, r, g, b, size, painting.blob, width, height);
     }
-    draw_particles(painted, 0, 0, 0, 0, draw_additive);
-    // The blobs are one-shot, but if the particle clock has not ticked during
-    // the pass the next pass would draw them again, from the freed copy.
-    if (blob) remove_particles_of(blob);
+    if (painting.to_lay_out == 0) painting.left = painting.blobs.size();
+}
 
-    Bitmap *result = create_bitmap(width, height);
-    if (!result) {
+void draw_blobs(int most) {
+    for (int n = 0; painting.left > 0 && n < most; n++) {
+        const NebulaBlob &b = painting.blobs[--painting.left];
+        if (b.x1 > b.x0 && b.y1 > b.y0)
+            draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
+    }
+    if (painting.left > 0) return;
+    for (const NebulaBlob &b : painting.alive)
+        draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
+    painting.alive.clear();
+}
+
+void convert_rows(int most) {
+    Bitmap *painted = painting.painted;
+    int width = painted->w, height = painted->h;
+    if (!painting.result) painting.result = create_bitmap(width, height);
+    if (!painting.result) {
         int depth = display_depth_now();
         fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width,
                     height, 32, width, height, depth);
     }
-    blit(painted, result, 0, 0, 0, 0, width, height);
-    destroy_bitmap(painted);
-    destroy_bitmap(blob);
-    stream_enabled = 1;
+    int rows = std::min(most, height - painting.rows_converted);
+    blit(painted, painting.result, 0, painting.rows_converted, 0, painting.rows_converted, width, rows);
+    painting.rows_converted += rows;
+}
+
+}  // namespace
+
+bool paint_nebula_slice(int most_blobs) {
+    if (!painting.painted) return false;
+    most_blobs = std::max(1, most_blobs);
+    // Each share takes about as long as drawing most_blobs blobs.
+    int rows = std::max(1, most_blobs / 16);
+    if (painting.rows_cleared < painting.painted->h) clear_rows(rows);
+    else if (painting.to_lay_out > 0) lay_out_blobs(int(std::min(4LL * most_blobs, 1LL << 30)));
+    else if (painting.left > 0 || !painting.alive.empty()) draw_blobs(most_blobs);
+    else if (painting.rows_converted < painting.painted->h) convert_rows(rows);
+    return painting.rows_converted < painting.painted->h;
+}
+
+Bitmap *finish_nebula_painting() {
+    while (paint_nebula_slice(nebula_blobs_a_turn)) {
+    }
+    Bitmap *result = painting.result;
+    painting.result = nullptr;
+    drop_nebula_painting();
     return result;
+}
+
+Bitmap *paint_nebula_backdrop(int level) {
+    begin_nebula_painting(level);
+    return finish_nebula_painting();
 }
 
 void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {

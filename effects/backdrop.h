@@ -14,8 +14,20 @@ void spawn_star(double x, double y);
 // Horizontal speed of a star of depth r (0.015 far .. 0.045 near).
 double star_speed(double depth);
 
-// The backdrop of every level but 4; turns the star stream on.
+// The backdrop of every level but 4, painted at once; turns the star stream on.
 Bitmap *paint_nebula_backdrop(int level);
+// The same in slices, so that a level start spreads it over its turns:
+// begin seeds the painters' generator and turns the star stream on; each
+// slice lays out 4 x `most_blobs` blobs, or draws `most_blobs` of them, or
+// converts `most_blobs` / 16 rows into the display's layout (each about as
+// long), and says whether anything is left; finish does the rest and gives
+// the backdrop. The picture is the one paint_nebula_backdrop gives, however it
+// was sliced.
+void begin_nebula_painting(int level);
+bool paint_nebula_slice(int most_blobs);
+Bitmap *finish_nebula_painting();
+// A slice's share: a few milliseconds of drawing on a slow machine.
+const int nebula_blobs_a_turn = 2000;
 // How many blobs the painter spreads over a backdrop of that size on `level`.
 int nebula_blob_count(int width, int height, int level);
 

@@ -42,10 +42,12 @@ void play_tune(const char *name) {
     if (current_tune) play_midi(current_tune, 1);
 }
 
-void wait_seconds(double seconds) {
+void wait_seconds(double seconds, wait_turn_work each_turn) {
     double start = clock_ms() / 1000.0;
     while (clock_ms() / 1000.0 < start + seconds && !close_requested()) {
         pump_messages();
+        if (each_turn) each_turn();
         idle(1);
+        mark_wait_turn();
     }
 }

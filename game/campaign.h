@@ -27,5 +27,8 @@ void play_tune(const char *name);
 void stop_tune();
 
 // Waits `seconds` of the clock, sleeping between looks at it; ends early
-// when the window is closed.
-void wait_seconds(double seconds);
+// when the window is closed. Each look is a turn of its own for a timed
+// playback; `each_turn`, when given, runs once a turn: work spread over the
+// wait. It must read no input: the wait's clock reads are a replay's.
+typedef void (*wait_turn_work)();
+void wait_seconds(double seconds, wait_turn_work each_turn = nullptr);

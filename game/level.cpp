@@ -138,14 +138,30 @@ void show_level_completed() {
     present_frame();
 }
 
-void build_level_backdrop() {
+// Level 4's fractal is made at once; the nebula is begun here and painted a
+// slice a turn of the level start's wait, so that no turn takes long.
+static void begin_level_backdrop() {
     if (backdrop) destroy_bitmap(backdrop);
+    backdrop = nullptr;
     if (level_number == 4) {
         stream_enabled = 0;
         backdrop = plasma_backdrop(2048, 512);
     } else {
-        backdrop = paint_nebula_backdrop(level_number);
+        begin_nebula_painting(level_number);
     }
+}
+
+static void paint_backdrop_slice() { paint_nebula_slice(nebula_blobs_a_turn); }
+
+// Before the backdrop is first shown. A wait shorter than the painting (a
+// playback's recorded clock, a closed window) leaves slices: still one a turn.
+static void finish_level_backdrop() {
+    if (level_number == 4) return;
+    while (paint_nebula_slice(nebula_blobs_a_turn)) {
+        pump_messages();
+        mark_wait_turn();
+    }
+    backdrop = finish_nebula_painting();
 }
 
 void start_level() {
@@ -153,8 +169,9 @@ void start_level() {
     load_wave_script();
     reset_level_state();
     show_entering_level();
-    build_level_backdrop();
-    wait_seconds(1.0);
+    begin_level_backdrop();
+    wait_seconds(1.0, level_number == 4 ? nullptr : paint_backdrop_slice);
+    finish_level_backdrop();
     fade_screen(FADE_OUT, 0.25);
     clear_frame();
     empty_lists();

@@ -20,7 +20,6 @@ int spawn_due_entries();
 void start_level();
 // The level's state as before the first level: no script, no backdrop.
 void close_level();
-void build_level_backdrop();
 void empty_lists();
 void restart_player(int new_game);
 

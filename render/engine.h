@@ -209,6 +209,9 @@ int close_requested();
 // Gives the processor away for about `ms` milliseconds; waiting loops call
 // it between looks at the clock instead of spinning.
 void idle(int ms);
+// The end of a waiting loop's turn: a frame of a timed playback, as a turn of
+// the main loop is (the replay layer times them; replay::mark_frame).
+void mark_wait_turn();
 
 }  // namespace engine
 

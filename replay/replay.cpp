@@ -213,6 +213,8 @@ int clock_ms() {
     return t;
 }
 
+void mark_wait_turn() { replay::mark_frame(); }
+
 int particle_clock_ms() {
     if (mode == playing_mode) {
         int64_t step;

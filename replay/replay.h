@@ -49,7 +49,8 @@ std::string recording_path();
 bool stopped_early();
 std::string stop_reason();
 
-// Timing of a playback: call at the start of every turn of the main loop.
+// Timing of a playback: call at the start of every turn of the main loop
+// (a waiting loop's turns end with engine::mark_wait_turn, which calls it).
 void set_timing(bool on);
 void mark_frame();
 // "timedemo: N frames in S s; frame ms: mean, median, p99, worst".

@@ -239,6 +239,73 @@ TEST_F(BackdropTest, EveryLevelsNebulaIsPaintedAndLeavesNoBlobsBehind) {
     }
 }
 
+// Pixels of a picture, for comparing two whole.
+std::vector<int> pixels_of(Bitmap *bmp) {
+    std::vector<int> all;
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++) all.push_back(getpixel(bmp, x, y));
+    return all;
+}
+
+// A level start paints the nebula a slice a turn: whatever the slices, the
+// picture, the game's random sequence after it and the particles left are
+// those of painting it at once. Older particles are drawn onto it as ever.
+TEST_F(BackdropTest, NebulaPaintedInSlicesIsTheNebulaPaintedAtOnce) {
+    auto paint = [](int level, int slice) {
+        srand(1000 + level);
+        spawn_particle(0.99, 0.5, 0, 0, 0, 0, 255, 255, 255, 200, 0.02, 255, 255, 255, 200, 0.02, 100,
+                       bmp_star[0]);
+        spawn_particle(30, 40, 0, 0, 0, 0, 255, 0, 255, 200, 5, 255, 0, 255, 200, 5, 100, bmp_star[0]);
+        Bitmap *nebula;
+        int slices = 0;
+        if (slice == 0) {
+            nebula = paint_nebula_backdrop(level);
+        } else {
+            begin_nebula_painting(level);
+            while (paint_nebula_slice(slice)) slices++;
+            nebula = finish_nebula_painting();
+        }
+        struct { std::vector<int> pixels; int next_rand, particles, slices; } out = {
+            pixels_of(nebula), rand(), particle_count(), slices};
+        destroy_bitmap(nebula);
+        empty_particle_list();
+        return out;
+    };
+    for (int level : {1, 3}) {
+        auto at_once = paint(level, 0);
+        int blobs = nebula_blob_count(screen_width * 8, screen_height, level);
+        struct Case { int slice, fewest_slices; } cases[] = {
+            {nebula_blobs_a_turn, blobs / nebula_blobs_a_turn - 1}, {997, blobs / 997 - 1}, {1 << 30, 0}};
+        for (const Case &c : cases) {
+            auto sliced = paint(level, c.slice);
+            EXPECT_TRUE(sliced.pixels == at_once.pixels) << level << " in slices of " << c.slice;
+            EXPECT_EQ(sliced.next_rand, at_once.next_rand) << level << " in slices of " << c.slice;
+            EXPECT_EQ(sliced.particles, at_once.particles) << level << " in slices of " << c.slice;
+            EXPECT_GE(sliced.slices, c.fewest_slices) << level << " in slices of " << c.slice;
+        }
+    }
+}
+
+// finish draws what the slices left; a painting dropped by a new game leaves
+// nothing for the next one to finish.
+TEST_F(BackdropTest, NebulaFinishedEarlyOrDroppedLeavesNothingBehind) {
+    srand(5);
+    Bitmap *at_once = paint_nebula_backdrop(1);
+    srand(5);
+    begin_nebula_painting(1);
+    EXPECT_TRUE(paint_nebula_slice(3));
+    Bitmap *finished = finish_nebula_painting();
+    EXPECT_TRUE(pixels_of(finished) == pixels_of(at_once));
+    EXPECT_FALSE(paint_nebula_slice(nebula_blobs_a_turn));
+    EXPECT_EQ(finish_nebula_painting(), nullptr);
+    begin_nebula_painting(2);
+    reset_star_stream();
+    EXPECT_FALSE(paint_nebula_slice(1));
+    EXPECT_EQ(finish_nebula_painting(), nullptr);
+    destroy_bitmap(finished);
+    destroy_bitmap(at_once);
+}
+
 TEST_F(BackdropTest, NebulaWithoutABlobSpriteIsBlack) {
     destroy_bitmap(bmp_particle[0]);
     bmp_particle[0] = nullptr;
