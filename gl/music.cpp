@@ -113,23 +113,31 @@ int load_soundfont(fluid_settings_t *made, fluid_synth_t *into, const std::strin
     return 0;
 }
 
+// The synthesiser without its SoundFont, made on the main thread: the first
+// one FluidSynth makes draws its dither noise from the C library's rand(),
+// which must happen before the game seeds it, never beside the game, or
+// replays would not repeat.
+fluid_synth_t *new_synth(int rate, double gain, fluid_settings_t **made) {
+    *made = new_fluid_settings();
+    if (!*made) return nullptr;
+    fluid_settings_setnum(*made, "synth.sample-rate", rate);
+    fluid_settings_setnum(*made, "synth.gain", gain);
+    fluid_settings_setstr(*made, "player.timing-source", "sample");
+    fluid_synth_t *s = new_fluid_synth(*made);
+    if (!s) {
+        delete_fluid_settings(*made);
+        *made = nullptr;
+    }
+    return s;
+}
+
 // The loader thread: the synthesiser with its SoundFont, or nothing.
-void load_synth(int rate, double gain) {
-    fluid_settings_t *made = new_fluid_settings();
-    fluid_synth_t *s = nullptr;
-    if (made) {
-        fluid_settings_setnum(made, "synth.sample-rate", rate);
-        fluid_settings_setnum(made, "synth.gain", gain);
-        fluid_settings_setstr(made, "player.timing-source", "sample");
-        s = new_fluid_synth(made);
-        if (s && !load_soundfont(made, s, loader.chosen)) {
-            delete_fluid_synth(s);
-            s = nullptr;
-        }
-        if (!s) {
-            delete_fluid_settings(made);
-            made = nullptr;
-        }
+void load_synth(fluid_settings_t *made, fluid_synth_t *s) {
+    if (s && !load_soundfont(made, s, loader.chosen)) {
+        delete_fluid_synth(s);
+        delete_fluid_settings(made);
+        s = nullptr;
+        made = nullptr;
     }
     loader.settings = made;
     loader.synth = s;
@@ -175,7 +183,9 @@ void open_music(int rate) {
     loader.chosen = chosen ? chosen : "";
     loader.loaded = 0;
     music_percent = engine::sound_levels.music;
-    loader.thread = new std::thread(load_synth, rate, 0.5 * music_percent / 100);
+    fluid_settings_t *made = nullptr;
+    fluid_synth_t *s = new_synth(rate, 0.5 * music_percent / 100, &made);
+    loader.thread = new std::thread(load_synth, made, s);
 }
 
 void take_loaded_music() { take_synth(0); }

@@ -7,10 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+
+// Every rand() of this process, the C library's and FluidSynth's too, goes
+// through here: counted when a thread other than the main one draws. The
+// game seeds rand() for its replays, so nothing may draw beside it.
+std::atomic<int> rand_calls_beside_main{0};
+extern "C" int rand() {
+    static int (*real)() = reinterpret_cast<int (*)()>(dlsym(RTLD_NEXT, "rand"));
+    if (syscall(SYS_gettid) != getpid()) rand_calls_beside_main++;
+    return real();
+}
 
 namespace {
 
@@ -175,4 +189,19 @@ TEST_F(GlMusic, ATunePlayedWhileTheSoundFontLoadsStartsOnceItHasLoaded) {
         play_midi(nullptr, 0);
         if (!c.destroy) destroy_midi(t);
     }
+}
+
+// The first synthesiser FluidSynth makes draws its dither noise from
+// rand(): made beside the game, it shifted the game's seeded numbers and a
+// replay stopped repeating. Whichever test made it first, no draw happened
+// off the main thread.
+TEST_F(GlMusic, TheSoundFontsLoadingDrawsNothingFromTheGamesRandomNumbers) {
+    gl::close_music();
+    gl::open_music(gl::output_rate);
+    srand(7);
+    gl::wait_for_music();
+    const int after_load = rand();
+    srand(7);
+    EXPECT_EQ(after_load, rand());
+    EXPECT_EQ(rand_calls_beside_main.load(), 0);
 }
