@@ -119,19 +119,18 @@ TEST(ReplayList, NewestFirstWithDamagedFilesListedAndOthersLeftOut) {
     fs::remove_all(dir);
 }
 
-// Runs `body` in a child process with its own player folders; its status.
+// Runs `body` in a child process (tests/child_process.h) with its own
+// player folders and the game started; its status.
 int in_child(const std::string &home, int (*body)(const std::string &)) {
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(240);
-        use_player_folders(home);
-        headless::reset();
-        headless::start_game_in(DATA_DIR);
-        _exit(body(home));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string said;
+    return ::in_child(
+        [&](std::string *) {
+            use_player_folders(home);
+            headless::reset();
+            headless::start_game_in(DATA_DIR);
+            return body(home);
+        },
+        &said);
 }
 
 // A pad reading with only the given buttons down, at `at_ms`, and all up
