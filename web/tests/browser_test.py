@@ -4,7 +4,7 @@ title (its picture against the title picture, as the OpenGL build is
 checked), keys start a game and fire, the tune is heard, a screenshot is
 downloaded, losing
 the focus pauses, audio runs after a key, settings
-changed on the Options screen survive a reload, a game begun at New game is
+changed on the Options screen survive a reload, so does a best score, a game begun at New game is
 kept (its replay survives a reload and plays back), the kept replays play
 back to "replay matches", and the console shows no error.
 
@@ -28,6 +28,7 @@ import cdp  # noqa: E402
 PAGE = "shooter-web.html"
 SETTINGS = "/home/web_user/.config/shooter/settings.ini"
 KEPT = "/home/web_user/.local/share/shooter/replays"
+SCORES = "/home/web_user/.local/share/shooter/scores.txt"
 REPLAYS = ("menu", "boss", "death", "nuke")
 failures = []
 
@@ -181,6 +182,39 @@ def options_case(browser, server):
     check(read_settings(browser) == text, "settings.ini survives a reload")
 
 
+def read_file(browser, path):
+    return browser.evaluate("(() => { try { return FS.readFile('%s', {encoding: 'utf8'}); } catch (e) { return ''; } })()"
+                            % path)
+
+
+def wait_still(browser, seconds, within):
+    """Waits until no frame has been shown for `seconds`: a screen waiting on a key."""
+    end = time.time() + within
+    while time.time() < end:
+        shown = browser.evaluate("Module.framesShown")
+        browser.pump(seconds)
+        if browser.evaluate("Module.framesShown") == shown:
+            return True
+    return False
+
+
+def scores_case(browser, server):
+    # The way home (level 6) ends the campaign in 15 s: its score is offered
+    # to the table, a name typed, and the table survives a reload.
+    open_page(browser, server, "?arg=-warp&arg=6")
+    check(wait_still(browser, 1.5, 90), "the campaign ends at the name entry")
+    for k in ["Backspace"] * 16 + ["N", "E", "T", "Enter"]:   # typed as "net"
+        browser.tap(k, hold=0.05, after=0.1)
+    check(wait_still(browser, 1.5, 30), "the best scores are shown")
+    browser.tap("Enter")
+    browser.wait_for("window.shooterExit !== undefined", 60, "the end of the game")
+    browser.pump(1.5)                 # kept in IndexedDB
+    open_page(browser, server)
+    text = read_file(browser, SCORES)
+    check(any(line.endswith(" 6 0 normal net") for line in text.split("\n")),
+          "a best score survives a reload: %r" % text)
+
+
 def kept_replays(browser):
     return browser.evaluate("(() => { try { return FS.readdir('%s').filter(n => n.endsWith('.rpl')); }"
                             " catch (e) { return []; } })()" % KEPT)
@@ -287,6 +321,7 @@ def main():
             game_case(browser, server)
             options_case(browser, server)
             kept_game_case(browser, server)
+            scores_case(browser, server)
             for name in REPLAYS:
                 replay_case(browser, server, name)
         errors = [text for kind, text in browser.console if kind == "error"] + browser.errors

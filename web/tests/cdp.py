@@ -161,6 +161,8 @@ class Browser:
             "Left": ("ArrowLeft", "ArrowLeft", 37, ""), "Right": ("ArrowRight", "ArrowRight", 39, ""),
             "Control": ("ControlLeft", "Control", 17, ""), "Space": ("Space", " ", 32, " "),
             "X": ("KeyX", "x", 88, "x"), "S": ("KeyS", "s", 83, "s"), "P": ("KeyP", "p", 80, "p"),
+            "N": ("KeyN", "n", 78, "n"), "E": ("KeyE", "e", 69, "e"), "T": ("KeyT", "t", 84, "t"),
+            "Backspace": ("Backspace", "Backspace", 8, ""),
             "AltEnter": ("Enter", "Enter", 13, "")}
 
     def key(self, name, down):
