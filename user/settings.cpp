@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
-#include <sstream>
 #include <string_view>
 
 const char *const settings_action_names[settings_action_count] = {
@@ -47,7 +47,7 @@ int truth(const char *text, int *out) {
 }
 
 // 1: understood; 0: a value out of range; -1: a name the game does not read.
-int take(Settings *s, const std::string &sec, const std::string &name, const char *value) {
+int take(Settings *s, std::string_view sec, std::string_view name, const char *value) {
     if (sec == "display") {
         if (name == "mode") {
             if (strcasecmp(value, "fullscreen") == 0) return s->windowed = 0, 1;
@@ -89,16 +89,16 @@ int take(Settings *s, const std::string &sec, const std::string &name, const cha
     return -1;
 }
 
-// One line of the file, as read.
+// One line of the file, as read: views into the file's text.
 struct Line {
     enum Kind { blank, comment, heading, entry, unreadable } kind = blank;
-    std::string name, value;   // a heading's section in `name`
-    const char *problem = "";  // why an unreadable line is one
+    std::string_view name, value;   // a heading's section in `name`
+    const char *problem = "";       // why an unreadable line is one
 };
 
 // The lines are read through views of the text: a copy of every line and
 // of its parts was most of the work (a file is read and written several
-// times a run of the fuzzer).
+// times a run of the fuzzer). Only what is kept is copied.
 std::string_view trimmed(std::string_view text) {
     size_t first = text.find_first_not_of(" \t\r"), last = text.find_last_not_of(" \t\r");
     return first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
@@ -170,23 +170,27 @@ std::vector<std::string_view> lines_of(const std::string &text) {
 
 // "name = value"; a value that starts with ';' follows the '=' at once,
 // or it would read back as a comment.
-std::string entry_line(const std::string &name, const std::string &value) {
-    return name + (!value.empty() && value[0] == ';' ? " =" : " = ") + value;
+void add_entry_line(std::string *out, std::string_view name, std::string_view value) {
+    out->append(name).append(!value.empty() && value[0] == ';' ? " =" : " = ").append(value) += '\n';
 }
 
 // Kept lines in the order the file is written: those before any section,
 // then ours, then the others in the order first met; within a section as read.
 void order_as_written(std::vector<SettingsEntry> *kept) {
     if (kept->size() < 2) return;
-    std::map<std::string, size_t> rank = {{"", 0}};
-    for (const char *k : known_sections) rank.emplace(k, rank.size());
-    // Each entry's rank looked up once, not at every comparison of the sort.
+    // Each entry's rank found once, not at every comparison of the sort; a
+    // map only for sections the game does not know (most files have none).
+    const size_t known = std::size(known_sections);
+    std::map<std::string_view, size_t> others;
+    auto rank_of = [&](const std::string &section) {
+        if (section.empty()) return size_t(0);
+        for (size_t k = 0; k < known; k++)
+            if (section == known_sections[k]) return k + 1;
+        return others.emplace(section, known + 1 + others.size()).first->second;
+    };
     std::vector<std::pair<size_t, size_t>> order;   // rank, index
     order.reserve(kept->size());
-    for (const SettingsEntry &e : *kept) {
-        const size_t r = rank.emplace(e.section, rank.size()).first->second;
-        order.push_back({r, order.size()});
-    }
+    for (const SettingsEntry &e : *kept) order.push_back({rank_of(e.section), order.size()});
     if (std::is_sorted(order.begin(), order.end())) return;
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -263,9 +267,12 @@ int read_contents(const std::string &path, std::string *text, std::string *why) 
 int parse_settings(const std::string &text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
-    std::string section;
+    std::string_view section;
+    std::string value;   // the value NUL-ended for the number readers
     int number = 0;
-    for (std::string_view raw : lines_of(text)) {
+    const std::vector<std::string_view> lines = lines_of(text);
+    out->kept.reserve(lines.size());   // a line keeps at most one entry
+    for (std::string_view raw : lines) {
         number++;
         Line l = read_line(raw);
         if (l.kind == Line::unreadable) {
@@ -274,10 +281,11 @@ int parse_settings(const std::string &text, Settings *out, std::string *problem)
         }
         if (l.kind == Line::heading) section = l.name;
         if (l.kind != Line::entry) continue;
-        int r = take(out, section, l.name, l.value.c_str());
+        value.assign(l.value);
+        int r = take(out, section, l.name, value.c_str());
         if (r == 0 && problem->empty())
-            *problem = "[" + section + "] " + l.name + " = \"" + l.value + "\" is not understood";
-        if (r < 0) out->kept.push_back({section, l.name, l.value});
+            *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value + "\" is not understood";
+        if (r < 0) out->kept.push_back({std::string(section), std::string(l.name), value});
     }
     order_as_written(&out->kept);
     return problem->empty();
@@ -300,9 +308,9 @@ int read_settings(const std::string &path, Settings *out) {
     return 0;
 }
 
-static void put_kept(std::ostringstream &o, const Settings &s, const std::string &section) {
+static void put_kept(std::string *o, const Settings &s, const std::string &section) {
     for (const SettingsEntry &e : s.kept)
-        if (e.section == section) o << entry_line(e.name, e.value) << "\n";
+        if (e.section == section) add_entry_line(o, e.name, e.value);
 }
 
 static int has_kept(const Settings &s, const std::string &section) {
@@ -312,26 +320,20 @@ static int has_kept(const Settings &s, const std::string &section) {
 }
 
 std::string settings_text(const Settings &s) {
-    std::ostringstream o;
-    o << "; The game's settings. When you change something in Options, the game\n"
+    std::string o;
+    o.reserve(1024);
+    o += "; The game's settings. When you change something in Options, the game\n"
          "; changes only its line; every other line, comments too, stays as it is.\n";
-    put_kept(o, s, "");   // lines before any section stay before them all
-    o << "[display]\nmode = " << (s.windowed ? "window" : "fullscreen") << "\nscale = " << s.scale
-      << "\nsmooth = " << (s.smooth ? "true" : "false") << "\n";
-    put_kept(o, s, "display");
-    o << "\n[frame]\ncap = " << frame_cap_text(s.frame_cap) << "\n";
-    put_kept(o, s, "frame");
-    o << "\n[sound]\nmusic = " << s.music << "\neffects = " << s.effects << "\n";
-    put_kept(o, s, "sound");
-    o << "\n[keys]\n";
-    for (int i = 0; i < settings_action_count; i++)
-        if (!s.keys[i].empty()) o << entry_line(settings_action_names[i], s.keys[i]) << "\n";
-    put_kept(o, s, "keys");
-    o << "\n[comfort]\nflashes = " << (s.soft_flashes ? "soft" : "full") << "\n";
-    put_kept(o, s, "comfort");
-    o << "\n[assist]\nspeed = " << s.speed << "\ninvincible = " << (s.invincible ? "true" : "false")
-      << "\n";
-    put_kept(o, s, "assist");
+    put_kept(&o, s, "");   // lines before any section stay before them all
+    // The game's sections, each with its heading even when it has no line.
+    const std::vector<SettingsEntry> ours = game_entries_of(s);
+    for (const char *section : {"display", "frame", "sound", "keys", "comfort", "assist"}) {
+        if (section != std::string_view("display")) o += '\n';
+        o.append("[").append(section) += "]\n";
+        for (const SettingsEntry &e : ours)
+            if (e.section == section) add_entry_line(&o, e.name, e.value);
+        put_kept(&o, s, section);
+    }
     // The kept sections, ours first, then the others in the order first met.
     std::vector<std::string> sections = {"game", "pad"};
     for (const SettingsEntry &e : s.kept) {
@@ -342,10 +344,10 @@ std::string settings_text(const Settings &s) {
     }
     for (const std::string &section : sections) {
         if (section.empty() || !has_kept(s, section)) continue;
-        o << "\n[" << section << "]\n";
-        put_kept(o, s, section);
+        o.append("\n[").append(section) += "]\n";
+        put_kept(&o, s, section);
     }
-    return o.str();
+    return o;
 }
 
 std::string updated_settings_text(const std::string &original, const Settings &s) {
@@ -354,35 +356,40 @@ std::string updated_settings_text(const std::string &original, const Settings &s
     parse_settings(original, &old, &problem);
     // What `s` holds otherwise than the file. Of the game's keys the last
     // value read wins, so a changed one rewrites every line of its name.
-    std::map<std::pair<std::string, std::string>, std::string> have;
-    for (const SettingsEntry &e : game_entries_of(old)) have[{e.section, e.name}] = e.value;
+    const std::vector<SettingsEntry> had = game_entries_of(old);
     std::vector<SettingsEntry> changed;
     for (const SettingsEntry &e : game_entries_of(s)) {
-        auto h = have.find({e.section, e.name});
-        if (h == have.end() || h->second != e.value) changed.push_back(e);
+        auto h = std::find_if(had.begin(), had.end(), [&e](const SettingsEntry &o) {
+            return o.section == e.section && o.name == e.name;
+        });
+        if (h == had.end() || h->value != e.value) changed.push_back(e);
     }
     // Lines the game does not read may repeat a name with other values: the
     // n-th line of a name takes the n-th value `s` keeps of it, and values
-    // beyond the file's lines are added.
+    // beyond the file's lines are added. The keys are views of the kept
+    // entries and of `original`, which outlive them.
     const size_t rewritable = changed.size();
-    typedef std::pair<std::string, std::string> Key;
-    std::map<Key, std::vector<std::string>> kept_values;
+    typedef std::pair<std::string_view, std::string_view> Key;
+    std::map<Key, std::vector<std::string_view>> kept_values;
     std::map<Key, size_t> in_file, seen;
     for (const SettingsEntry &e : s.kept) kept_values[{e.section, e.name}].push_back(e.value);
     for (const SettingsEntry &e : old.kept) in_file[{e.section, e.name}]++;
-    for (const auto &k : kept_values)
-        for (size_t i = in_file[k.first]; i < k.second.size(); i++)
-            changed.push_back({k.first.first, k.first.second, k.second[i]});
+    for (const auto &k : kept_values) {
+        auto f = in_file.find(k.first);
+        for (size_t i = f == in_file.end() ? 0 : f->second; i < k.second.size(); i++)
+            changed.push_back({std::string(k.first.first), std::string(k.first.second), std::string(k.second[i])});
+    }
     Settings scratch;
     std::vector<bool> done(changed.size());
-    std::string out, blanks, section;
+    std::string out, blanks, value;
+    std::string_view section;
     out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
-    auto add_missing = [&](const std::string &sec) {
+    auto add_missing = [&](std::string_view sec) {
         for (size_t i = 0; i < changed.size(); i++)
             if (!done[i] && changed[i].section == sec) {
-                out += entry_line(changed[i].name, changed[i].value) + "\n";
+                add_entry_line(&out, changed[i].name, changed[i].value);
                 done[i] = true;
             }
         out += blanks;
@@ -401,28 +408,31 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         }
         out += blanks;
         blanks.clear();
-        std::string line;   // empty: the line as it is
-        if (l.kind == Line::entry && take(&scratch, section, l.name, l.value.c_str()) < 0) {
-            const std::vector<std::string> &values = kept_values[{section, l.name}];
+        std::string_view with;   // the value the line is written with; none: as it is
+        bool rewrite = false;
+        if (l.kind == Line::entry && take(&scratch, section, l.name, value.assign(l.value).c_str()) < 0) {
+            auto v = kept_values.find({section, l.name});
             size_t n = seen[{section, l.name}]++;
-            if (n < values.size() && values[n] != l.value) line = entry_line(l.name, values[n]);
+            if (v != kept_values.end() && n < v->second.size() && v->second[n] != l.value)
+                with = v->second[n], rewrite = true;
         } else if (l.kind == Line::entry) {
             for (size_t i = 0; i < rewritable; i++)
                 if (changed[i].section == section && changed[i].name == l.name) {
-                    line = entry_line(l.name, changed[i].value);
+                    with = changed[i].value, rewrite = true;
                     done[i] = true;
                 }
         }
-        out.append(line.empty() ? raw : std::string_view(line)) += '\n';
+        if (rewrite) add_entry_line(&out, l.name, with);
+        else out.append(raw) += '\n';
     }
     add_missing(section);
     // Sections the file does not have yet, in the order of the game's text.
     for (size_t i = 0; i < changed.size(); i++) {
         if (done[i]) continue;
-        out += (out.empty() ? "[" : "\n[") + changed[i].section + "]\n";
+        out.append(out.empty() ? "[" : "\n[").append(changed[i].section) += "]\n";
         for (size_t j = i; j < changed.size(); j++)
             if (!done[j] && changed[j].section == changed[i].section) {
-                out += entry_line(changed[j].name, changed[j].value) + "\n";
+                add_entry_line(&out, changed[j].name, changed[j].value);
                 done[j] = true;
             }
     }

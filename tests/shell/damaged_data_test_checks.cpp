@@ -7,10 +7,12 @@
 #include "user/best_scores.h"
 #include "user/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 const char *check_wave_script(const uint8_t *data, size_t size) {
     int count = decode_wave_script(data, long(size));
@@ -83,15 +85,18 @@ const char *check_bmp(const uint8_t *data, size_t size) {
     return problem;
 }
 
-static std::string settings_fields(const Settings &s) {
-    std::string out = std::to_string(s.windowed) + " " + std::to_string(s.scale) + " " +
-                      std::to_string(s.smooth) + " " + std::to_string(s.frame_cap) + " " +
-                      std::to_string(s.music) + " " + std::to_string(s.effects) + " " +
-                      std::to_string(s.soft_flashes) + " " + std::to_string(s.speed) + " " +
-                      std::to_string(s.invincible);
-    for (const std::string &k : s.keys) out += "|" + k;
-    for (const SettingsEntry &e : s.kept) out += "|" + e.section + "|" + e.name + "|" + e.value;
-    return out;
+// Every field read compared, without building text: the fuzzer runs this
+// four times an input.
+static bool same_fields(const Settings &a, const Settings &b) {
+    auto entry = [](const SettingsEntry &e) { return std::tie(e.section, e.name, e.value); };
+    if (std::tie(a.windowed, a.scale, a.smooth, a.frame_cap, a.music, a.effects, a.soft_flashes, a.speed,
+                 a.invincible) != std::tie(b.windowed, b.scale, b.smooth, b.frame_cap, b.music, b.effects,
+                                           b.soft_flashes, b.speed, b.invincible) ||
+        !std::equal(std::begin(a.keys), std::end(a.keys), std::begin(b.keys)) || a.kept.size() != b.kept.size())
+        return false;
+    for (size_t i = 0; i < a.kept.size(); i++)
+        if (entry(a.kept[i]) != entry(b.kept[i])) return false;
+    return true;
 }
 
 const char *check_settings(const uint8_t *data, size_t size) {
@@ -106,13 +111,13 @@ const char *check_settings(const uint8_t *data, size_t size) {
     const std::string written = settings_text(s);
     Settings back;
     if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
-    if (settings_fields(back) != settings_fields(s)) return "the written text reads back otherwise";
+    if (!same_fields(back, s)) return "the written text reads back otherwise";
     // A change made in Options, written into the file's own lines, reads back
     // as made, whatever else the file holds.
     s.music = s.music == 37 ? 38 : 37;
     const std::string updated = updated_settings_text(text, s);
     parse_settings(updated, &back, &problem);
-    if (settings_fields(back) != settings_fields(s)) return "a change written into the file reads back otherwise";
+    if (!same_fields(back, s)) return "a change written into the file reads back otherwise";
     return nullptr;
 }
 
