@@ -74,6 +74,13 @@ describe_threads() {   # file
             echo "$(cat "$t/comm" 2> /dev/null) $(awk '{ print $3 }' "$t/stat" 2> /dev/null) $(cat "$t/wchan" 2> /dev/null)"
         done
         timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2> /dev/null | grep '^#\|^Thread'
+        # The windows as the server has them: mapped or not, where, how large
+        # (x11-utils, when installed).
+        xwininfo -root -tree 2> /dev/null
+        for w in $(xwininfo -root -tree 2> /dev/null | awk '/"shooter/ { print $1 }'); do
+            xwininfo -id "$w" 2> /dev/null | grep -E 'Map State|geometry|Absolute'
+            xprop -id "$w" _NET_WM_STATE WM_STATE 2> /dev/null
+        done
     } > "$1"
 }
 

@@ -14,6 +14,9 @@
 #include <fluidsynth.h>
 
 #include <glob.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -131,8 +134,12 @@ fluid_synth_t *new_synth(int rate, double gain, fluid_settings_t **made) {
     return s;
 }
 
-// The loader thread: the synthesiser with its SoundFont, or nothing.
+// The loader thread: the synthesiser with its SoundFont, or nothing. It
+// runs at a lower priority: on a busy machine the load (most of a start's
+// work) took the processor from the main thread, and the first picture
+// came seconds late; the tune may come a moment late instead.
 void load_synth(fluid_settings_t *made, fluid_synth_t *s) {
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);   // a thread's own niceness on Linux
     if (s && !load_soundfont(made, s, loader.chosen)) {
         delete_fluid_synth(s);
         delete_fluid_settings(made);
