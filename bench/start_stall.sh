@@ -75,7 +75,10 @@ describe_threads() {   # file
         done
         timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2> /dev/null | grep '^#\|^Thread'
         # The windows as the server has them: mapped or not, where, how large
-        # (x11-utils, when installed).
+        # (x11-utils, when installed); the display the program was given, and
+        # its connections.
+        echo "DISPLAY here $DISPLAY, the program's: $(tr '\0' '\n' < /proc/"$pid"/environ | grep '^DISPLAY=')"
+        ls -l /proc/"$pid"/fd 2> /dev/null | grep -c socket | sed 's/^/sockets: /'
         xwininfo -root -tree 2> /dev/null
         for w in $(xwininfo -root -tree 2> /dev/null | awk '/"shooter/ { print $1 }'); do
             xwininfo -id "$w" 2> /dev/null | grep -E 'Map State|geometry|Absolute'
