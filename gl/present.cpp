@@ -147,6 +147,33 @@ double fade_brightness(double elapsed, double duration) {
     return std::clamp(1 - elapsed / duration, 0.0, 1.0);
 }
 
+namespace {
+
+// Mesa's software renderer builds the code of each combination of state
+// the first time a draw uses it, tens of milliseconds on a busy machine:
+// the title's first frame took 80-120 ms. The game's kinds of draw are made
+// once here, as the window opens, on a frame cleared after.
+void warm_up_drawing() {
+    if (!glGetString(GL_RENDERER)) return;   // no context: nothing to build
+    if (engine::Bitmap *b = engine::create_bitmap_ex(display_window.depth, 2, 2)) {
+        blit_to_screen(b, 0, 0, 0, 0, 2, 2);
+        draw_sprite_quad(b, 0, 0);
+        draw_rotated_quad(b, 1, 1, 1, 1, 0.5, 1);
+        draw_region_additive(b, 0, 0, 0, 0, 2, 2, 255, 255, 255, 128);
+        additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
+        engine::destroy_bitmap(b);
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);
+    draw_frame_quad(1, 0);
+    draw_frame_quad(0.5, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (frame_object) calls.bind(GL_FRAMEBUFFER, frame_object);
+    glFinish();
+}
+
+}  // namespace
+
 void prepare_frame() {
     // A new context holds none of the old one's objects.
     frame_texture = 0;
@@ -157,6 +184,7 @@ void prepare_frame() {
     if (use_object) make_frame_object();
     glViewport(0, 0, display_window.w, display_window.h);
     glClear(GL_COLOR_BUFFER_BIT);
+    warm_up_drawing();
 }
 
 void allow_frame_object(int allowed) { frame_object_allowed = allowed; }
