@@ -7,6 +7,7 @@
 //
 // usage: soak_headless [MINUTES]   (default 60; run in the data folder, the
 // player's folders set by XDG_DATA_HOME and XDG_CONFIG_HOME)
+#include "headless/headless.h"
 #include "render/data_dir.h"
 #include "shell/replay_list.h"
 #include "shell/shell.h"
@@ -47,6 +48,10 @@ int main(int argc, char **argv) {
             printf("replay not watched: %s\n", r.path.c_str());
             fflush(stdout);
         }
+        // The binding logs every sound call for tests to read: 42 000 calls
+        // (3.6 MB) a round of the four replays, which nobody reads here and
+        // which would be all that grows.
+        headless::clear_sound_log();
         std::this_thread::sleep_until(std::min(end, started + std::chrono::milliseconds(r.length_ms)));
     }
     return 0;
