@@ -194,10 +194,11 @@ verdict() {   # dir
             flat = lo >= -limit && hi <= limit && most <= files[b]
             printf "%s: from minute %d, RSS %d kB, %+.2f %% to %+.2f %%; open files %d, at most %d; %d playbacks, %d mismatches\n",
                 flat ? "flat" : "NOT FLAT", minute[b], rss[b], lo, hi, files[b], most, played, bad
-            # The first playback of each replay may load what the ones before did
-            # not need: the same figures from once every replay has played,
-            # to tell that apart from drift.
-            for (r = b; r < n && done[r] < 4; r++) {}
+            # The first playbacks of each replay still raise the heap to what
+            # the others leave behind (two rounds, when this was written): the
+            # same figures from once every replay has played twice, to tell
+            # that apart from drift.
+            for (r = b; r < n && done[r] < 8; r++) {}
             if (r < n) {
                 low = high = rss[r]; most = files[r]
                 for (i = r; i < n; i++) {
@@ -205,7 +206,7 @@ verdict() {   # dir
                     if (rss[i] > high) high = rss[i]
                     if (files[i] > most) most = files[i]
                 }
-                printf "  (once every replay had played, from minute %d: RSS %d kB, %+.2f %% to %+.2f %%; open files %d, at most %d)\n",
+                printf "  (once every replay had played twice, from minute %d: RSS %d kB, %+.2f %% to %+.2f %%; open files %d, at most %d)\n",
                     minute[r], rss[r], (low - rss[r]) * 100 / rss[r], (high - rss[r]) * 100 / rss[r], files[r], most
             }
             exit !(flat && bad == 0)
