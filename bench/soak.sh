@@ -140,9 +140,11 @@ soak_program() {   # name
     case $name in
     headless) run=("$build/bench/soak_headless" "$minutes.25") ;;   # past the last sample
     shooter)
-        # Allegro's sound on ALSA's null device, as the end-to-end tests have it.
-        sed "s|^alsa_device = .*|alsa_device = null|" "$build/data/allegro.cfg" > "$dir/run/allegro.cfg"
-        run=("$build/shooter") ;;
+        # Allegro's sound on ALSA's null device, as the end-to-end tests have
+        # it: Allegro reads allegro.cfg beside the program, so a copy runs.
+        sed "s|^alsa_device = .*|alsa_device = null|" "$build/allegro.cfg" > "$dir/run/allegro.cfg"
+        cp "$build/shooter" "$dir/run/shooter"
+        run=("$dir/run/shooter") ;;
     shooter-gl) run=("$build/shooter-gl") ;;
     esac
     if [ "$name" != headless ] && ! start_xvfb "$dir"; then
