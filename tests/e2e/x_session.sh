@@ -14,6 +14,20 @@ remove_work_dir() {
     rm -rf "$work"
 }
 
+# Starts an Xvfb of SIZE (default 640x480x24) on a display number the server
+# picks itself, so that servers started at once do not collide; its ready
+# file goes into FOLDER. Sets DISPLAY and xvfb_pid; status 1 when it does
+# not come up within 10 s.
+start_xvfb() {   # folder [size]
+    local ready=$1/display
+    rm -f "$ready"
+    Xvfb -displayfd 3 -screen 0 "${2:-640x480x24}" -nolisten tcp 3> "$ready" > /dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
+    [ -s "$ready" ] || return 1
+    export DISPLAY=":$(cat "$ready")"
+}
+
 # A very short tap can fall between two reads of the keyboard: hold the key
 # a while (SECONDS, else $hold_seconds, else 0.3).
 hold_key() {   # key [seconds]
