@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ pkg-config zlib1g-dev liballegro4-dev freepats libfreetype-dev
   fonts-dejavu-core libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth
-  xdotool imagemagick x11-apps alsa-utils libasound2-plugins libsdl2-dev
+  xdotool imagemagick x11-apps x11-utils alsa-utils libasound2-plugins libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont libgl-dev libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev
   emscripten chromium python3-websocket fluidsynth vorbis-tools

@@ -50,18 +50,26 @@ wait_for_exit() {
 
 # What the program's threads are doing, on standard error: for a program
 # that shows nothing when it should, so that a failure that comes only under
-# load tells where it waits.
+# load tells where it waits. A program started under `timeout` is that
+# process's child: both are described. Then the windows as the X server has
+# them (x11-utils, when installed): a program can run on with no window.
 describe_threads() {
     [ -n "$pid" ] && [ -d "/proc/$pid" ] || return 0
-    echo "threads of $pid (name, state, waiting in):" >&2
-    local t
-    for t in /proc/"$pid"/task/*; do
-        echo "  $(cat "$t/comm" 2>/dev/null) $(awk '{ print $3 }' "$t/stat" 2>/dev/null)" \
-            "$(cat "$t/wchan" 2>/dev/null)" >&2
-        sed 's/^/      /' "$t/stack" 2>/dev/null | head -8 >&2 || true
+    local p t
+    for p in "$pid" $(pgrep -P "$pid" 2>/dev/null); do
+        echo "threads of $p, $(cat "/proc/$p/comm" 2>/dev/null) (name, state, waiting in):" >&2
+        for t in /proc/"$p"/task/*; do
+            echo "  $(cat "$t/comm" 2>/dev/null) $(awk '{ print $3 }' "$t/stat" 2>/dev/null)" \
+                "$(cat "$t/wchan" 2>/dev/null)" >&2
+            sed 's/^/      /' "$t/stack" 2>/dev/null | head -8 >&2 || true
+        done
+        if command -v gdb > /dev/null; then
+            timeout 60 gdb -p "$p" -batch -ex "thread apply all bt 12" 2>/dev/null | grep '^#\|^Thread' >&2 || true
+        fi
     done
-    if command -v gdb > /dev/null; then
-        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep '^#\|^Thread' >&2 || true
+    if command -v xwininfo > /dev/null; then
+        echo "windows on $DISPLAY:" >&2
+        xwininfo -root -tree 2>/dev/null | grep -E 'child|"' | sed 's/^ */  /' >&2 || true
     fi
 }
 
