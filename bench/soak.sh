@@ -101,13 +101,7 @@ watch_one() {   # dir
 drive_replays_screen() {   # dir started
     local i=0 end=$(($2 + minutes * 60))
     sleep 8   # the start-up and the title's fade, slower beside the other programs
-    for _ in 1 2 3; do hold_key Down 0.08; sleep 0.3; done   # Credits
-    hold_key Return 0.1
-    sleep 2.5
-    hold_key space 0.1   # the best scores
-    sleep 2
-    hold_key r 0.1       # the Replays screen
-    sleep 2
+    open_replays_screen
     while [ "$(date +%s)" -lt "$end" ]; do
         if ! watch_one "$1"; then
             echo "playback $((i + 1)) (${kept_order[i % 4]}) gave no summary" >> "$1/problems.txt"

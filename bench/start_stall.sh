@@ -15,6 +15,7 @@
 # Prints a line per start, then the median, p99 and max of each program;
 # exits 1 when a start was slower than LIMIT or showed nothing.
 set -uo pipefail
+source "$(dirname "$0")/../tests/e2e/x_session.sh"
 
 build=$(cd "${1:-build}" && pwd)
 starts=${2:-40}
@@ -51,40 +52,11 @@ for _ in $(seq "$hogs"); do
     hog_pids+=($!)
 done
 
-# A fresh server for each start, on a display number it picks itself.
-start_x() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$work/display")"
-}
-
 # The screen is a picture once its mean grey passes 0.02, as in gl/e2e/e2e_gl.sh.
 shows_picture() {
     local m
     m=$(xwd -root -silent 2> /dev/null | convert xwd:- -colorspace Gray -format '%[fx:mean]' info: 2> /dev/null)
     awk -v m="${m:-0}" 'BEGIN { exit !(m > 0.02) }'
-}
-
-describe_threads() {   # file
-    {
-        for t in /proc/"$pid"/task/*; do
-            echo "$(cat "$t/comm" 2> /dev/null) $(awk '{ print $3 }' "$t/stat" 2> /dev/null) $(cat "$t/wchan" 2> /dev/null)"
-        done
-        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2> /dev/null | grep '^#\|^Thread'
-        # The windows as the server has them: mapped or not, where, how large
-        # (x11-utils, when installed); the display the program was given, and
-        # its connections.
-        echo "DISPLAY here $DISPLAY, the program's: $(tr '\0' '\n' < /proc/"$pid"/environ | grep '^DISPLAY=')"
-        ls -l /proc/"$pid"/fd 2> /dev/null | grep -c socket | sed 's/^/sockets: /'
-        xwininfo -root -tree 2> /dev/null
-        for w in $(xwininfo -root -tree 2> /dev/null | awk '/"shooter/ { print $1 }'); do
-            xwininfo -id "$w" 2> /dev/null | grep -E 'Map State|geometry|Absolute'
-            xprop -id "$w" _NET_WM_STATE WM_STATE 2> /dev/null
-        done
-    } > "$1"
 }
 
 # Starts the program of case $1 in a fresh copy of the data and its player
@@ -115,7 +87,9 @@ launch() {   # case
 echo "$starts starts beside $hogs hogs; backtraces of starts slower than $limit s in $out"
 for i in $(seq "$starts"); do
     name=${cases[$(((i - 1) % ${#cases[@]}))]}
-    start_x
+    # A fresh server for each start, on a display number it picks itself.
+    start_xvfb "$work" || fail "Xvfb did not start"
+    xpid=$xvfb_pid
     t0=$(date +%s.%N)
     launch "$name"
     seconds=none described=0
@@ -125,7 +99,7 @@ for i in $(seq "$starts"); do
         if ! kill -0 "$pid" 2> /dev/null; then seconds=ended; break; fi
         if shows_picture; then seconds=$elapsed; break; fi
         if [ "$described" = 0 ] && awk -v e="$elapsed" -v l="$limit" 'BEGIN { exit !(e >= l) }'; then
-            describe_threads "$out/threads_${i}_$name.txt"
+            describe_threads 100 2> "$out/threads_${i}_$name.txt"
             described=1
         fi
         awk -v e="$elapsed" -v g="$give_up" 'BEGIN { exit !(e >= g) }' && break

@@ -28,6 +28,7 @@ namespace {
 
 // Sections the game reads, then those it keeps for the work that follows.
 const char *const known_sections[] = {"display", "frame", "sound", "keys", "comfort", "assist", "game", "pad"};
+const size_t read_sections = 6;   // the first six
 
 int whole_number(const char *text, int lo, int hi, int *out) {
     char *end = nullptr;
@@ -327,15 +328,16 @@ std::string settings_text(const Settings &s) {
     put_kept(&o, s, "");   // lines before any section stay before them all
     // The game's sections, each with its heading even when it has no line.
     const std::vector<SettingsEntry> ours = game_entries_of(s);
-    for (const char *section : {"display", "frame", "sound", "keys", "comfort", "assist"}) {
-        if (section != std::string_view("display")) o += '\n';
+    for (size_t k = 0; k < read_sections; k++) {
+        const char *section = known_sections[k];
+        if (k > 0) o += '\n';
         o.append("[").append(section) += "]\n";
         for (const SettingsEntry &e : ours)
             if (e.section == section) add_entry_line(&o, e.name, e.value);
         put_kept(&o, s, section);
     }
     // The kept sections, ours first, then the others in the order first met.
-    std::vector<std::string> sections = {"game", "pad"};
+    std::vector<std::string> sections(known_sections + read_sections, std::end(known_sections));
     for (const SettingsEntry &e : s.kept) {
         int seen = 0;
         for (const char *k : known_sections) seen |= e.section == k;

@@ -27,13 +27,7 @@ touch -d "2026-01-03 10:00" "$kept/2026-01-03_10-00-00.rpl"
 (cd "$data" && exec "$program") > "$work/out" 2> "$work/err" &
 pid=$!
 sleep 5
-for _ in 1 2 3; do hold_key Down 0.08; sleep 0.3; done   # Credits
-hold_key Return 0.1
-sleep 2.5
-hold_key space 0.1                                       # the best scores
-sleep 2
-hold_key r 0.1                                           # the Replays screen
-sleep 2
+open_replays_screen
 shot list
 hold_key Return 0.1                                      # the newest: death.rpl
 sleep 4

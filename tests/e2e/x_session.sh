@@ -28,6 +28,18 @@ start_xvfb() {   # folder [size]
     export DISPLAY=":$(cat "$ready")"
 }
 
+# From the title menu to the Replays screen: Credits, the best scores, R.
+# Waits after each step for its screen's fade.
+open_replays_screen() {
+    for _ in 1 2 3; do hold_key Down 0.08; sleep 0.3; done   # Credits
+    hold_key Return 0.1
+    sleep 2.5
+    hold_key space 0.1                                       # the best scores
+    sleep 2
+    hold_key r 0.1                                           # the Replays screen
+    sleep 2
+}
+
 # A very short tap can fall between two reads of the keyboard: hold the key
 # a while (SECONDS, else $hold_seconds, else 0.3).
 hold_key() {   # key [seconds]
@@ -48,14 +60,16 @@ wait_for_exit() {
     pid=""
 }
 
-# What the program's threads are doing, on standard error: for a program
-# that shows nothing when it should, so that a failure that comes only under
-# load tells where it waits. A program started under `timeout` is that
-# process's child: both are described. Then the windows as the X server has
-# them (x11-utils, when installed): a program can run on with no window.
-describe_threads() {
+# What the program's threads are doing, on standard error, with FRAMES
+# frames of each backtrace (default 12): for a program that shows nothing
+# when it should, so that a failure that comes only under load tells where
+# it waits. A program started under `timeout` is that process's child: both
+# are described. Then the display it was given, its sockets and the windows
+# as the X server has them (x11-utils, when installed): a program can run on
+# with no window.
+describe_threads() {   # [frames]
     [ -n "$pid" ] && [ -d "/proc/$pid" ] || return 0
-    local p t
+    local p t w
     for p in "$pid" $(pgrep -P "$pid" 2>/dev/null); do
         echo "threads of $p, $(cat "/proc/$p/comm" 2>/dev/null) (name, state, waiting in):" >&2
         for t in /proc/"$p"/task/*; do
@@ -63,13 +77,18 @@ describe_threads() {
                 "$(cat "$t/wchan" 2>/dev/null)" >&2
             sed 's/^/      /' "$t/stack" 2>/dev/null | head -8 >&2 || true
         done
+        echo "  $(tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep '^DISPLAY=' || echo 'no DISPLAY')," \
+            "$(ls -l "/proc/$p/fd" 2>/dev/null | grep -c socket) sockets" >&2
         if command -v gdb > /dev/null; then
-            timeout 60 gdb -p "$p" -batch -ex "thread apply all bt 12" 2>/dev/null | grep '^#\|^Thread' >&2 || true
+            timeout 60 gdb -p "$p" -batch -ex "thread apply all bt ${1:-12}" 2>/dev/null | grep '^#\|^Thread' >&2 || true
         fi
     done
     if command -v xwininfo > /dev/null; then
         echo "windows on $DISPLAY:" >&2
         xwininfo -root -tree 2>/dev/null | grep -E 'child|"' | sed 's/^ */  /' >&2 || true
+        for w in $(xwininfo -root -tree 2>/dev/null | awk '/"/ { print $1 }'); do
+            xwininfo -id "$w" 2>/dev/null | grep -E 'Map State|geometry' | sed "s/^ */  $w /" >&2 || true
+        done
     fi
 }
 
