@@ -51,14 +51,10 @@ int shown_frame_stale = 0;            // the window changed since the last frame
 uint32_t last_pump_ms = 0;
 engine::PadTracker pad;
 
-void clean_up_at_exit() {
-    close_audio();
-    if (window_open) {
-        drop_kept_frame();
-        platform::close_window();
-    }
-    window_open = 0;
-}
+// The window and its context go with the process: the X server closes
+// them when the connection ends. Closing them here waited for the server,
+// and an exit on a lost connection then waited forever.
+void clean_up_at_exit() { close_audio(); }
 
 void toggle_fullscreen() {
     if (!window_open) return;

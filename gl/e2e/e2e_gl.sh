@@ -174,6 +174,21 @@ paused_by_a_tap)
     awk -v d="$d" 'BEGIN { exit !(d > 0.001) }' || fail "a tap of P did not end the pause"
     quit_with_x
     ;;
+x_connection_lost)
+    # The X server ends the program's connection (as when it goes away):
+    # the game ends, with a failure status, and does not hang on the way out.
+    start "$shooter_gl"
+    wait_for_picture menu.png
+    xkill -id "$(xdotool search --name '^Zenth$' | head -1)" > /dev/null
+    # The exit waits for a SoundFont still loading: seconds when busy.
+    for _ in $(seq 400); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { describe_threads; fail "the program hung after its connection was lost"; }
+    wait_for_exit
+    [ "$status" -ne 0 ] || fail "exit status 0 after the connection was lost"
+    ;;
 missing_ship)
     rm ship.bmp
     expect_fatal "Couldn't load resource: 'ship.bmp'"

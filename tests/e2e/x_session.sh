@@ -79,6 +79,15 @@ describe_threads() {   # [frames]
         done
         echo "  $(tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep '^DISPLAY=' || echo 'no DISPLAY')," \
             "$(ls -l "/proc/$p/fd" 2>/dev/null | grep -c socket) sockets" >&2
+        # Which server each socket reaches: an X connection's peer is the
+        # server's socket file.
+        if command -v ss > /dev/null; then
+            local table peers
+            table=$(ss -xpa 2>/dev/null || true)
+            peers=$(grep -F "pid=$p," <<< "$table" | awk '{ print $8 }' | paste -sd'|' || true)
+            grep -E "pid=$p,|^u_str +[A-Z]+ +[0-9]+ +[0-9]+ +[^ ]+ +(${peers:-none}) " <<< "$table" |
+                sed 's/^/    /' >&2 || true
+        fi
         if command -v gdb > /dev/null; then
             timeout 60 gdb -p "$p" -batch -ex "thread apply all bt ${1:-12}" 2>/dev/null | grep '^#\|^Thread' >&2 || true
         fi
