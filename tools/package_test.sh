@@ -69,12 +69,22 @@ copy_source() {   # destination
             tar -xf - -C "$1"
     fi
 }
+# What each failed test printed (ctest --verbose marks its lines with the
+# test's number), last: a reader who sees only the end sees why.
+failed_tests_output() {   # log
+    local n
+    for n in $(sed -n 's/^\t\([0-9]*\) - .*(\(Failed\|Timeout\|SEGFAULT\|Subprocess aborted\|Exception\|Not Run\))$/\1/p' "$1" | sort -u); do
+        echo "== what test $n printed (its last 60 lines):"
+        grep "^$n: " "$1" | tail -60
+    done
+}
 build_packages() {   # output folder, DEB_BUILD_OPTIONS
     local log=$work/$(basename "$1")-build.log
     copy_source "$work/src/shooter"
     rm -f "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo
     (cd "$work/src/shooter" && DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc -b > "$log" 2>&1) ||
         { sed -n '/dh_auto_test/,$p' "$log" | tail -400 >&2; tail -60 "$log" >&2
+          failed_tests_output "$log" >&2
           fail "dpkg-buildpackage failed (log: $log)"; }
     mkdir -p "$1"
     mv "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo "$1/"
