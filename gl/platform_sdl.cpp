@@ -175,9 +175,30 @@ void choose_software_renderer_threads() {
     if ((long long)desktop.w * desktop.h <= 1920LL * 1200) setenv("LP_NUM_THREADS", "1", 0);
 }
 
+// SDL falls back to drivers that draw nowhere when no display answers (a
+// wrong DISPLAY, a server that went away): the game would run unseen and
+// never end. They count only when the player asked for them by name.
+int shows_windows() {
+    const char *driver = SDL_GetCurrentVideoDriver(), *asked = getenv("SDL_VIDEODRIVER");
+    if (!driver) return 0;
+    const int unseen = !strcmp(driver, "offscreen") || !strcmp(driver, "dummy");
+    return !unseen || (asked && !strcmp(asked, driver));
+}
+
+// Tried once: the libraries under SDL tell of a display they cannot reach
+// on standard error, and the game tells it in its own one line.
 int start_video() {
-    if (video_ready) return 1;
-    if (!start(SDL_INIT_VIDEO)) return 0;
+    static int tried = 0;
+    if (video_ready || tried) return video_ready;
+    tried = 1;
+    const int saved = quiet_stderr();
+    const int started = start(SDL_INIT_VIDEO);
+    restore_stderr(saved);
+    if (!started) return 0;
+    if (!shows_windows()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 0;
+    }
     video_ready = 1;
     choose_software_renderer_threads();
     return 1;

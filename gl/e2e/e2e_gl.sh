@@ -189,6 +189,14 @@ x_connection_lost)
     wait_for_exit
     [ "$status" -ne 0 ] || fail "exit status 0 after the connection was lost"
     ;;
+no_display)
+    # A display that does not answer (here, one that does not exist): the
+    # game says so in one line and ends, instead of running unseen.
+    n=900
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    DISPLAY=:$n WAYLAND_DISPLAY= expect_fatal "Could not initialize video mode: 640x480."
+    [ "$(wc -l < stderr.txt)" -eq 1 ] || { cat stderr.txt >&2; fail "more than one line on stderr"; }
+    ;;
 missing_ship)
     rm ship.bmp
     expect_fatal "Couldn't load resource: 'ship.bmp'"
