@@ -10,7 +10,7 @@ frames=300
 for size in 640x480 1280x1024 1920x1080 3840x2160; do
     for scale in 0 2; do
         result=$(cd "$build/data" && SHOOTER_NO_MESSAGE_BOX=1 timeout 120 \
-            xvfb-run -a -s "-screen 0 ${size}x24" "$probe" -nocap -scale "$scale" -frames "$frames" menu.bmp \
+            xvfb-run -a -s "-noreset -screen 0 ${size}x24" "$probe" -nocap -scale "$scale" -frames "$frames" menu.bmp \
             2> /dev/null)
         ms=$(echo "$result" | awk '{print $4}')
         awk -v s="$size" -v k="$scale" -v n="$frames" -v ms="$ms" \

@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix, checks the tree, moves it (the
 # launchers find their paths themselves) and starts every installed launcher
 # under Xvfb: the game must come up and quit with X, status 0.
-# Run by ctest inside xvfb-run -a -s "-screen 0 640x480x24".
+# Run by ctest inside xvfb-run -a -s "-noreset -screen 0 640x480x24".
 #
 # usage: install_test.sh BUILD_DIR "INSTALLED PROGRAMS" "PROGRAMS TO START"
 set -euo pipefail

@@ -195,7 +195,7 @@ sleep 1
 for p in shooter shooter-gl; do
     $sudo runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/games:/usr/bin:/bin \
         SHOOTER_NO_MESSAGE_BOX=1 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        timeout 300 xvfb-run -a -s "-screen 0 640x480x24" bash "$session" "$p" "$work/x_session.sh" ||
+        timeout 300 xvfb-run -a -s "-noreset -screen 0 640x480x24" bash "$session" "$p" "$work/x_session.sh" ||
         fail "$p did not play as $user"
 done
 [ -f "$home/screen01.bmp" ] || fail "shooter's screenshot is not in the player's home"

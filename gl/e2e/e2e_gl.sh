@@ -1,6 +1,6 @@
 #!/bin/bash
 # End-to-end checks of the real `shooter-gl`, run by ctest inside
-#   xvfb-run -a -s "-screen 0 640x480x24"
+#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
 # with Mesa's software OpenGL. Each case works in a temporary copy of the
 # data folder. SDL_AUDIODRIVER=disk records the mix to a raw file (16-bit
 # stereo, 44100 Hz); =dummy discards it.

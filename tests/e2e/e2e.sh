@@ -1,6 +1,6 @@
 #!/bin/bash
 # End-to-end checks of the real `shooter`, run by ctest inside
-#   xvfb-run -a -s "-screen 0 640x480x24"
+#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
 # Each case works in a temporary copy of the data folder, so it may delete
 # files, and runs a copy of the executable placed there, because Allegro
 # reads allegro.cfg only from the executable's folder.

@@ -4,7 +4,7 @@
 # of the player's data folder. The program runs as the unprivileged user
 # 65534 (root may write anywhere) with a home folder of its own, in a copy
 # of the data that this user may read but not write. Run inside
-#   xvfb-run -a -s "-screen 0 640x480x24"
+#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
 #
 # usage: screenshot_folder.sh CASE PROGRAM DATA_DIR [ALLEGRO_CFG] [OUT_DIR]
 #   CASE     read_only_dir (into the data folder) or writable_dir (beside the game)

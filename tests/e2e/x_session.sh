@@ -17,11 +17,14 @@ remove_work_dir() {
 # Starts an Xvfb of SIZE (default 640x480x24) on a display number the server
 # picks itself, so that servers started at once do not collide; its ready
 # file goes into FOLDER. Sets DISPLAY and xvfb_pid; status 1 when it does
-# not come up within 10 s.
+# not come up within 10 s. Every test server runs with -noreset: by default
+# Xvfb resets when its last client leaves (say, a screenshot tool), and a
+# program connecting at that moment is refused (measured: 97 of 2000 opens
+# while screenshots came and went).
 start_xvfb() {   # folder [size]
     local ready=$1/display
     rm -f "$ready"
-    Xvfb -displayfd 3 -screen 0 "${2:-640x480x24}" -nolisten tcp 3> "$ready" > /dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 "${2:-640x480x24}" -nolisten tcp 3> "$ready" > /dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
     [ -s "$ready" ] || return 1
