@@ -41,7 +41,7 @@ phase_took build
 # Every test runs once, inside the Debian package build that runs them as an
 # archive builder does (debian/rules: the tests that need no display must pass
 # the first time; a test driving a real X server, label x11, runs once more
-# when it fails, since a loaded Xvfb can drop a connection). Here, only what
+# when it fails, since a loaded machine can hold a press past a test's wait). Here, only what
 # that build cannot run: the install of this build's tree.
 ctest --test-dir build --output-on-failure -R '^install_tree$' --repeat until-pass:2
 phase_took install_tree
