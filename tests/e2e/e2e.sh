@@ -80,6 +80,15 @@ starts_and_quits)
     stays_up_then_quits 3
     quit_with_x
     ;;
+x_connection_lost)
+    # The X server ends the program's connection: the game ends at once,
+    # with a failure status.
+    start_shooter
+    stays_up_then_quits 3
+    xkill -id "$(xdotool search --class '^allegro$' | head -1)" > /dev/null
+    wait_for_exit
+    [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "exit status $status after the connection was lost"
+    ;;
 missing_sound)
     rm item.wav
     expect_fatal "Couldn't load resource: 'item.wav'"
