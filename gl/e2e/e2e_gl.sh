@@ -125,6 +125,9 @@ same_title_as_shooter)
     cp "$shooter" ./shooter
     start ./shooter
     wait_for_picture "$out_dir/allegro_title_both.png"
+    # shooter-gl took the keyboard focus, and it went nowhere when its
+    # window closed; with no window manager here, give it to shooter's.
+    xdotool search --class '^allegro$' windowfocus
     quit_with_x
     d=$(difference "$out_dir/gl_title_both.png" "$out_dir/allegro_title_both.png")
     echo "difference between the two programs' title screens: $d"
