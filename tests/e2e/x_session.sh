@@ -10,7 +10,12 @@ make_work_dir() {   # name
     trap remove_work_dir EXIT
 }
 remove_work_dir() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+    # A program started under `timeout` is that process's child: both go,
+    # or a hung program would outlive its test.
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        pkill -9 -P "$pid" 2>/dev/null || true
+        kill -9 "$pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 
