@@ -92,7 +92,7 @@ string(REPLACE ";" " " INSTALLED_PROGRAMS "${INSTALLED_PROGRAMS}")
 set(STARTED_PROGRAMS "${INSTALLED_PROGRAMS}")
 if(NOT SHOOTER_DATA_DIR)
 add_test(NAME install_tree
-  COMMAND timeout 300 xvfb-run -a -s "-noreset -screen 0 640x480x24"
+  COMMAND timeout 300 ${X_SERVER} 640x480x24
     bash ${PACKAGING_DIR}/install_test.sh ${CMAKE_BINARY_DIR} "${INSTALLED_PROGRAMS}"
       "${STARTED_PROGRAMS}")
 set_tests_properties(install_tree PROPERTIES TIMEOUT 320 LABELS x11

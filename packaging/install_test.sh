@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix, checks the tree, moves it (the
 # launchers find their paths themselves) and starts every installed launcher
 # under Xvfb: the game must come up and quit with X, status 0.
-# Run by ctest inside xvfb-run -a -s "-noreset -screen 0 640x480x24".
+# Run by ctest inside tests/e2e/x_server.sh 640x480x24.
 #
 # usage: install_test.sh BUILD_DIR "INSTALLED PROGRAMS" "PROGRAMS TO START"
 set -euo pipefail
@@ -10,7 +10,7 @@ source "$(dirname "$0")/../tests/e2e/x_session.sh"
 build=$1 programs=$2 started=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 
 make_work_dir shooter-install
 

@@ -1,6 +1,6 @@
 #!/bin/bash
 # End-to-end checks of the real `shooter-gl`, run by ctest inside
-#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
+#   tests/e2e/x_server.sh 640x480x24
 # with Mesa's software OpenGL. Each case works in a temporary copy of the
 # data folder. SDL_AUDIODRIVER=disk records the mix to a raw file (16-bit
 # stereo, 44100 Hz); =dummy discards it.
@@ -13,7 +13,7 @@ case_name=$1 shooter_gl=$2 data=$3 out_dir=$4 audio_level=$5 shooter=${6:-} cfg=
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 for f in font.bmp menu.bmp ship.bmp item.wav level0.mid; do
     [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
 done

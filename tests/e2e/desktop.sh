@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Allegro binding on a desktop larger (or no larger) than the frame, run
-# by ctest inside xvfb-run at the size the case names. Xvfb has no window
+# by ctest inside tests/e2e/x_server.sh at the size the case names. Xvfb has no window
 # manager: full screen is a borderless window of the desktop's size at 0,0.
 #
 # usage: desktop.sh CASE SHOOTER DISPLAY_PROBE CLOSE_WINDOW DATA_DIR ALLEGRO_CFG OUT_DIR
@@ -11,7 +11,7 @@ case_name=$1 shooter=$2 probe=$3 close_window=$4 data=$5 cfg=$6 out_dir=$7
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 [ -f "$data/menu.bmp" ] || fail "$data/menu.bmp is missing: build all targets first"
 
 make_work_dir shooter-desktop
@@ -49,7 +49,7 @@ expect_window() {   # x y w h
 # The screen shows the menu picture scaled into the rectangle, and nothing
 # but black around it.
 expect_picture_in() {   # name x y w h
-    local shot="$out_dir/$case_name-$1.png"
+    local shot="$out_dir/$case_name-${desk_w}x$desk_h-$1.png"   # the sizes of a case run at once
     screenshot "$shot"
     /usr/bin/convert "$shot" -crop "$4x$5+$2+$3" +repage -filter point -resize '640x480!' frame.png
     local d

@@ -1,6 +1,6 @@
 #!/bin/bash
 # End-to-end checks of the real `shooter`, run by ctest inside
-#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
+#   tests/e2e/x_server.sh 640x480x24
 # Each case works in a temporary copy of the data folder, so it may delete
 # files, and runs a copy of the executable placed there, because Allegro
 # reads allegro.cfg only from the executable's folder.
@@ -13,7 +13,7 @@ case_name=$1 shooter=$2 data=$3 cfg=$4 audio_level=$5 out_dir=$6
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 for f in font.bmp menu.bmp item.wav level0.mid; do
     [ -f "$data/$f" ] || fail "$data/$f is missing: build all targets first"
 done
@@ -294,6 +294,9 @@ menu_session)
     select_entry 1
     hold_key Return                  # resume
     wait_for_screen level session_resumed
+    # The first lit picture can be the start of the fade in, which takes
+    # no keys: on a quick machine an Escape then was lost.
+    sleep 1.5
     hold_key Escape
     wait_for_screen menu session_menu_last
     select_entry 5

@@ -12,7 +12,7 @@ source "$(dirname "$0")/x_session.sh"
 program=$1 data=$2 out_dir=$3 cfg=${4:-}
 name=$(basename "$program")
 fail() { echo "FAIL (practice, $name): $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 
 make_work_dir practice-e2e
 use_player_folders_in "$work"

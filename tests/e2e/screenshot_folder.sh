@@ -4,7 +4,7 @@
 # of the player's data folder. The program runs as the unprivileged user
 # 65534 (root may write anywhere) with a home folder of its own, in a copy
 # of the data that this user may read but not write. Run inside
-#   xvfb-run -a -s "-noreset -screen 0 640x480x24"
+#   tests/e2e/x_server.sh 640x480x24
 #
 # usage: screenshot_folder.sh CASE PROGRAM DATA_DIR [ALLEGRO_CFG] [OUT_DIR]
 #   CASE     read_only_dir (into the data folder) or writable_dir (beside the game)
@@ -16,7 +16,7 @@ case_name=$1 program=$2 data=$3 cfg=${4:-} out_dir=${5:-}
 
 fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under tests/e2e/x_server.sh"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: running as another user needs root"; exit 77; }
 command -v setpriv > /dev/null || fail "setpriv (util-linux) is missing"
 

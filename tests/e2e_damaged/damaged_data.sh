@@ -4,7 +4,7 @@
 # seeded random bytes, at most 64 KiB), and the program is run on it. It must
 # either stop with the file's documented message and status 1, or take the
 # documented fallback and quit with X (status 0) - never die by a signal or
-# hang. Run by ctest inside xvfb-run -a -s "-noreset -screen 0 640x480x24".
+# hang. Run by ctest inside tests/e2e/x_server.sh 640x480x24.
 #
 # usage: damaged_data.sh DAMAGE PROGRAM DATA_DIR [ALLEGRO_CFG]
 #   PROGRAM is the game under test (shooter or shooter-gl: the same table).
@@ -34,7 +34,7 @@ wave1.dat     level
 fail_count=0
 fail() { echo "FAIL: $*" >&2; fail_count=$((fail_count + 1)); }
 
-[ -n "${DISPLAY:-}" ] || { echo "no X display; run under xvfb-run" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "no X display; run under tests/e2e/x_server.sh" >&2; exit 1; }
 
 make_work_dir shooter-damaged
 cp -r "$data"/. "$work"/
