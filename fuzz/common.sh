@@ -6,7 +6,7 @@
 build_fuzz_targets() {
     mkdir -p build-fuzz
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-fuzz/build.log
-    cmake --build build-fuzz --target fuzz_targets -j2 >> build-fuzz/build.log || {
+    cmake --build build-fuzz --target fuzz_targets -j"$(nproc)" >> build-fuzz/build.log || {
         tail -40 build-fuzz/build.log >&2; return 1; }
 }
 

@@ -90,8 +90,11 @@ build_packages() {   # output folder, DEB_BUILD_OPTIONS
     mv "$work"/src/*.deb "$work"/src/*.changes "$work"/src/*.buildinfo "$1/"
 }
 
+# The builds use every core (at most 8); debian/rules runs the tests as
+# many at once.
+jobs=$(n=$(nproc); [ "$n" -le 8 ] || n=8; echo "$n")
 start=$(date +%s)
-build_packages "$work/first" "parallel=2"
+build_packages "$work/first" "parallel=$jobs"
 echo "first package build, with its tests: $(($(date +%s) - start)) s"
 grep -qE '^[0-9]+% tests passed' "$work/first-build.log" || fail "the first build ran no tests"
 ls "$work/first"
@@ -107,7 +110,7 @@ grep -q "No packages selected\|Skipping" "$work/lintian.txt" && fail "lintian ch
 # Reproducible: the same checkout built again gives the same bytes, with or
 # without the tests.
 start=$(date +%s)
-build_packages "$work/second" "nocheck parallel=2"
+build_packages "$work/second" "nocheck parallel=$jobs"
 echo "second package build, without tests: $(($(date +%s) - start)) s"
 (cd "$work/first" && sha256sum *.deb) > "$work/first.sums"
 (cd "$work/second" && sha256sum -c --quiet "$work/first.sums") ||

@@ -34,8 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 phase_took packages
 
+# Builds use every core; the phases below divide the cores among them.
+cores=$(nproc)
 cmake -S . -B build
-cmake --build build -j2
+cmake --build build -j"$cores"
 phase_took build
 
 # Every test runs once, inside the Debian package build that runs them as an
@@ -46,49 +48,72 @@ phase_took build
 ctest --test-dir build --output-on-failure -R '^install_tree$' --repeat until-pass:2
 phase_took install_tree
 
-# Two phases at a time, one a core: each pair shares nothing (folders, X
-# displays, ports), and run one after the other they would take the machine
-# past CI's time. What runs beside is shown when it ends; its failure fails
-# the command, and leaving early stops it.
+# Then three streams at once, sharing nothing (folders, X displays, ports):
+# the Debian packages; the unit tests under the sanitizers; the browser
+# build and its tests, then the fuzzers. Each keeps the cores busy while the
+# others wait (the end-to-end and browser tests mostly wait for a picture),
+# and the sanitizer stream, which has only processor work to do, runs at a
+# lower priority so that the tests that wait for pictures are not held up.
+# What runs beside is shown when it ends; its failure fails the command, and
+# leaving early stops it.
 beside_logs=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$beside_logs"' EXIT
-start_beside() {   # log command...
-    local log=$1
-    shift
-    (
-        start=$SECONDS
-        status=0
-        "$@" || status=$?
-        echo "== time: $log beside $((SECONDS - start)) s"
-        exit $status
-    ) > "$beside_logs/$log" 2>&1 &
-    beside_pid=$!
+declare -A beside_pid
+stop_beside() {
+    local p
+    for p in ${beside_pid[@]+"${beside_pid[@]}"}; do
+        pkill -TERM -g "$p" 2>/dev/null || true   # the stream and all it started
+    done
+    rm -rf "$beside_logs"
 }
-end_beside() {   # log
+trap stop_beside EXIT
+start_beside() {   # name command...
+    local name=$1
+    shift
+    # A process group of its own (setsid), so that leaving early stops all
+    # of it. A function given here sets its own shell options.
+    # (A command run as `cmd || status=$?` would run with errexit off.)
+    setsid bash -c 'start=$SECONDS
+        ("${@:2}")
+        status=$?
+        echo "== time: $1 beside $((SECONDS - start)) s"
+        exit $status' bash "$name" "$@" > "$beside_logs/$name" 2>&1 &
+    beside_pid[$name]=$!
+}
+end_beside() {   # name
     local status=0
-    wait "$beside_pid" || status=$?
+    wait "${beside_pid[$1]}" || status=$?
     cat "$beside_logs/$1"
+    unset "beside_pid[$1]"
     return $status
 }
+web_and_fuzz() {
+    set -euo pipefail
+    # shooter-web over build/data (emscripten cannot run our data makers):
+    # its pieces under Node and the page in headless chromium; then every
+    # fuzz target for FUZZ_SECONDS (default 45) each.
+    local s=$SECONDS
+    emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
+    cmake --build build-web -j"$cores"
+    echo "== time: web_build $((SECONDS - s)) s"
+    s=$SECONDS
+    ctest --test-dir build-web --output-on-failure -L web
+    echo "== time: web_tests $((SECONDS - s)) s"
+    s=$SECONDS
+    bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
+    echo "== time: fuzz $((SECONDS - s)) s"
+}
+export -f web_and_fuzz
+export cores
 
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# beside the Debian packages: built with their tests and without (same
-# bytes), linted, installed, played by an ordinary user, purged (it installs
-# the packaging tools it needs).
-start_beside sanitize.log bash tools/sanitize_tests.sh
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# the Debian packages, built with their tests and without (same bytes),
+# linted, installed, played by an ordinary user, purged (it installs the
+# packaging tools it needs).
+start_beside sanitizers nice -n 10 bash tools/sanitize_tests.sh
+start_beside web_and_fuzz web_and_fuzz
 bash tools/package_test.sh
 phase_took package_test
-end_beside sanitize.log
-phase_took "package_test and sanitizers"
-
-# Every fuzz target for FUZZ_SECONDS (default 45) each, beside shooter-web:
-# the browser build over build/data (emscripten cannot run our data makers),
-# its pieces under Node and the page in headless chromium.
-start_beside fuzz.log bash fuzz/run_all.sh "${FUZZ_SECONDS:-45}" build/data
-emcmake cmake -S . -B build-web -DSHOOTER_NATIVE_DATA="$PWD/build/data"
-cmake --build build-web -j2
-phase_took web_build
-ctest --test-dir build-web --output-on-failure -L web
-phase_took web_tests
-end_beside fuzz.log
-phase_took "web and fuzz"
+end_beside web_and_fuzz
+phase_took "web and fuzz (beside)"
+end_beside sanitizers
+phase_took "sanitizers (beside)"
