@@ -35,9 +35,12 @@ fi
 phase_took packages
 
 # Builds use every core; the phases below divide the cores among them.
+# Here only what the phases share: the programs and the data (the install
+# test, the browser build and the fuzzers' seeds); the package build below
+# builds everything, its tests too.
 cores=$(nproc)
 cmake -S . -B build
-cmake --build build -j"$cores"
+cmake --build build -j"$cores" --target shooter shooter-gl pictures sound_data level_scripts
 phase_took build
 
 # Every test runs once, inside the Debian package build that runs them as an
