@@ -156,8 +156,8 @@ void present_frame() {
     if (present_hook) present_hook();
 }
 
-// The blur's steps go to the memory screen, with nothing to show them on.
-void fade_screen(fade_direction direction, double strength) { soft::fade_screen(direction, strength); }
+// Nothing shows the memory screen during the blur: only its last step is drawn.
+void fade_screen(fade_direction direction, double strength) { soft::fade_screen_unseen(direction, strength); }
 
 void pump_messages() {}
 

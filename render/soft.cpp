@@ -24,22 +24,52 @@ void free_summed_area_table(SummedAreaTable *table) {
     table->sums = nullptr;
 }
 
-void fade_screen(fade_direction direction, double strength, void (*after_step)()) {
-    if (!back_buffer || !screen || instant_fades) return;
-    SummedAreaTable table = make_summed_area_table(back_buffer);
-    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+namespace {
+
+// A fade's steps: one a read of the live clock, for 0.5 s, each given the
+// box's radii at that moment.
+template <class Step>
+void each_fade_step(fade_direction direction, double strength, Step step) {
     const double start = live_clock_ms() / 1000.0;
     for (;;) {
         const double now = live_clock_ms() / 1000.0;
         if (!(start + 0.5 > now)) break;
         const double t = (now - start) / 0.5;
         const double c = direction == FADE_OUT ? t : 1 - t;
-        const int rx = int(c * 10);
-        const int ry = int(back_buffer->h * c * c * strength);
-        box_blur(&table, work, rx, ry);
-        blit(work, screen, 0, 0, 0, 0, work->w, work->h);
-        if (after_step) after_step();
+        step(int(c * 10), int(back_buffer->h * c * c * strength));
     }
+}
+
+// The back buffer blurred by the box of radii rx, ry onto `screen`.
+void show_blurred(const SummedAreaTable &table, Bitmap *work, int rx, int ry) {
+    box_blur(&table, work, rx, ry);
+    blit(work, screen, 0, 0, 0, 0, work->w, work->h);
+}
+
+}  // namespace
+
+void fade_screen(fade_direction direction, double strength, void (*after_step)()) {
+    if (!back_buffer || !screen || instant_fades) return;
+    SummedAreaTable table = make_summed_area_table(back_buffer);
+    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+    each_fade_step(direction, strength, [&](int rx, int ry) {
+        show_blurred(table, work, rx, ry);
+        if (after_step) after_step();
+    });
+    free_summed_area_table(&table);
+    destroy_bitmap(work);
+}
+
+void fade_screen_unseen(fade_direction direction, double strength) {
+    if (!back_buffer || !screen || instant_fades) return;
+    int rx = 0, ry = 0, steps = 0;
+    each_fade_step(direction, strength, [&](int step_rx, int step_ry) {
+        rx = step_rx, ry = step_ry, steps++;
+    });
+    if (steps == 0) return;
+    SummedAreaTable table = make_summed_area_table(back_buffer);
+    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+    show_blurred(table, work, rx, ry);
     free_summed_area_table(&table);
     destroy_bitmap(work);
 }

@@ -68,6 +68,11 @@ void box_blur(const SummedAreaTable *table, Bitmap *target, int rx, int ry);
 // step is put on `screen`: a binding whose screen is a memory frame shows it
 // there and gives the page its turn.
 void fade_screen(fade_direction direction, double strength, void (*after_step)() = nullptr);
+// The same fade on a screen that nobody watches (the headless binding): the
+// clock is read as often, so the same time passes, but only the last step,
+// the one left on `screen`, is drawn. Each step draws the whole screen, so
+// the end is the same; a test's fades then cost one blur, not one a clock read.
+void fade_screen_unseen(fade_direction direction, double strength);
 
 // A facade quad's corners (top-left, top-right, bottom-right, bottom-left)
 // moved one pixel out on the right and bottom, for polygon fills that leave

@@ -234,6 +234,38 @@ TEST_F(TransitionScreen, FadeOutEndsSmearedAndDarkened) {
     destroy_bitmap(expected);
 }
 
+// The headless fade draws only its last step: it must leave the screen as
+// the drawn-out fade does, after as many clock reads.
+TEST_F(TransitionScreen, AnUnseenFadeEndsAsTheShownOneAfterTheSameTime) {
+    struct Case { fade_direction direction; double strength; int ms_per_read, depth; };
+    const Case cases[] = {{FADE_OUT, 1.0, 1, 16}, {FADE_OUT, 0.25, 7, 32}, {FADE_IN, 0.5, 16, 15},
+                          {FADE_IN, 1.0, 3, 24}, {FADE_OUT, 0.5, 499, 16}, {FADE_IN, 0.25, 600, 32}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.direction << " " << k.strength << " " << k.ms_per_read);
+        if (screen != saved_screen) destroy_bitmap(screen);
+        if (back_buffer != saved_back) destroy_bitmap(back_buffer);
+        use(create_bitmap_ex(k.depth, 40, 30), noise_picture(k.depth, 40, 30, 17));
+        // What the screen showed before the fade, put back before each.
+        Bitmap *earlier = noise_picture(k.depth, 40, 30, 23);
+        const auto before = pixels(earlier);
+        headless::set_ms_per_read(k.ms_per_read);
+        blit(earlier, screen, 0, 0, 0, 0, 40, 30);
+        int start = headless::now_ms();
+        soft::fade_screen(k.direction, k.strength);
+        const int shown_ms = headless::now_ms() - start;
+        const auto shown = pixels(screen);
+        blit(earlier, screen, 0, 0, 0, 0, 40, 30);
+        start = headless::now_ms();
+        soft::fade_screen_unseen(k.direction, k.strength);
+        EXPECT_EQ(headless::now_ms() - start, shown_ms);
+        EXPECT_EQ(pixels(screen), shown);
+        // A fade no longer than one clock read has no step at all.
+        if (k.ms_per_read < 500) EXPECT_NE(shown, before);
+        else EXPECT_EQ(shown, before);
+        destroy_bitmap(earlier);
+    }
+}
+
 TEST_F(TransitionScreen, BossBarRoundsUpToTwentiethsAndStaysInsideItsOutline) {
     const int L = 16, left = 224, right = 416, x0 = 226;
     struct Case { double fraction; int x1; };
