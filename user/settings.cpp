@@ -29,14 +29,21 @@ const char *const settings_action_names[settings_action_count] = {
 namespace {
 
 // Sections the game reads, then those it keeps for the work that follows.
-const char *const known_sections[] = {"display", "frame", "sound", "keys", "comfort", "assist", "game", "pad"};
+// Views, like the names below, so that a compare measures no literal.
+constexpr std::string_view known_sections[] = {"display", "frame", "sound", "keys",
+                                               "comfort", "assist", "game", "pad"};
 const size_t read_sections = 6;   // the first six
 
 // The names take() reads other than the keys', each with its section. A line
 // of any other name is kept as read.
-const char *const game_names[][2] = {{"display", "mode"}, {"display", "scale"}, {"display", "smooth"},
-                                     {"frame", "cap"},    {"sound", "music"},   {"sound", "effects"},
-                                     {"comfort", "flashes"}, {"assist", "speed"}, {"assist", "invincible"}};
+constexpr std::string_view game_names[][2] = {
+    {"display", "mode"}, {"display", "scale"}, {"display", "smooth"}, {"frame", "cap"},   {"sound", "music"},
+    {"sound", "effects"}, {"comfort", "flashes"}, {"assist", "speed"}, {"assist", "invincible"}};
+
+// One of the sections take() reads: the first six known.
+bool reads_section(std::string_view section) {
+    return std::find(known_sections, known_sections + read_sections, section) != known_sections + read_sections;
+}
 
 bool game_reads(std::string_view section, std::string_view name) {
     for (const auto &n : game_names)
@@ -116,11 +123,11 @@ struct Line {
 
 // The lines are read through views of the text: a copy of every line and
 // of its parts was most of the work (a file is read and written several
-// times a run of the fuzzer). Only what is kept is copied. The searches for
-// one of a few characters are plain loops: the standard ones look every
-// character up in the set through memchr, a call (and a sanitizer's check)
-// for each.
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// times a run of the fuzzer). Only what is kept is copied. The searches
+// are memchr, or plain loops where only a few characters are looked at: the
+// standard searches for one of a set call memchr for every character, and
+// a loop over every character pays the fuzzer's hook on each of its compares.
+bool is_space(char c) { return (unsigned char)c <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
 
 std::string_view trimmed(std::string_view text) {
     size_t first = 0, end = text.size();
@@ -131,8 +138,8 @@ std::string_view trimmed(std::string_view text) {
 
 // What follows " ;" or "\t;" is a comment.
 std::string_view without_comment(std::string_view text) {
-    for (size_t i = 1; i < text.size(); i++)
-        if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+    for (size_t i = text.find(';', 1); i != std::string_view::npos; i = text.find(';', i + 1))
+        if (text[i - 1] == ' ' || text[i - 1] == '\t') return text.substr(0, i);
     return text;
 }
 
@@ -164,9 +171,10 @@ Line read_line(std::string_view raw) {
         l.kind = Line::heading;
         return l;
     }
-    size_t equals = 0;
-    while (equals < text.size() && text[equals] != '=' && text[equals] != ':') equals++;
-    if (equals == text.size()) {
+    size_t equals = text.find('=');   // or a ':' before it
+    const size_t colon = text.substr(0, equals).find(':');
+    if (colon != std::string_view::npos) equals = colon;
+    if (equals == std::string_view::npos) {
         l.kind = Line::unreadable, l.problem = "has no '='";
         return l;
     }
@@ -203,30 +211,28 @@ void add_entry_line(std::string *out, std::string_view name, std::string_view va
     out->append(name).append(!value.empty() && value[0] == ';' ? " =" : " = ").append(value) += '\n';
 }
 
-// Each kept line's rank in the order the file is written: 0 before any
-// section, then ours, then the others in the order first met.
+// A kept line's rank in the order the file is written: 0 before any
+// section, then ours, then the others in the order first met. A map only
+// for sections the game does not know (most files have none).
+struct SectionRanks {
+    std::map<std::string_view, size_t> others;
+    size_t rank_of(std::string_view section) {
+        const size_t known = std::size(known_sections);
+        if (section.empty()) return 0;
+        for (size_t k = 0; k < known; k++)
+            if (section == known_sections[k]) return k + 1;
+        return others.emplace(section, known + 1 + others.size()).first->second;
+    }
+};
+
+// Each kept line's rank, looked up only where the section changes.
 std::vector<size_t> written_ranks(const std::vector<SettingsEntry> &kept) {
-    const size_t known = std::size(known_sections);
+    SectionRanks sections;
     std::vector<size_t> ranks;
     ranks.reserve(kept.size());
-    // A map only for sections the game does not know (most files have none),
-    // looked in only where the section changes.
-    std::map<std::string_view, size_t> others;
-    for (size_t i = 0; i < kept.size(); i++) {
-        const std::string &section = kept[i].section;
-        if (i > 0 && section == kept[i - 1].section) {
-            ranks.push_back(ranks.back());
-            continue;
-        }
-        size_t rank = 0;
-        if (!section.empty()) {
-            rank = known + 1;
-            for (size_t k = 0; k < known && rank > known; k++)
-                if (section == known_sections[k]) rank = k + 1;
-            if (rank > known) rank = others.emplace(section, known + 1 + others.size()).first->second;
-        }
-        ranks.push_back(rank);
-    }
+    for (size_t i = 0; i < kept.size(); i++)
+        ranks.push_back(i > 0 && kept[i].section == kept[i - 1].section ? ranks.back()
+                                                                        : sections.rank_of(kept[i].section));
     return ranks;
 }
 
@@ -241,10 +247,9 @@ std::vector<size_t> written_order(const std::vector<size_t> &ranks) {
     return order;
 }
 
-// Kept lines put in the order the file is written.
-void order_as_written(std::vector<SettingsEntry> *kept) {
-    if (kept->size() < 2) return;
-    const std::vector<size_t> order = written_order(written_ranks(*kept));
+// Kept lines of the given ranks put in the order the file is written.
+void order_as_written(std::vector<SettingsEntry> *kept, const std::vector<size_t> &ranks) {
+    const std::vector<size_t> order = written_order(ranks);
     if (order.empty()) return;
     std::vector<SettingsEntry> sorted;
     sorted.reserve(kept->size());
@@ -331,7 +336,13 @@ int parse_settings(std::string_view text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
     std::string_view section, rest = text, raw;
-    std::string value;   // the value NUL-ended for the number readers
+    // Found once a heading: whether take() reads the section, and (at its
+    // first kept line) the rank its kept lines are written in.
+    bool read_here = false, ranked = true;
+    size_t rank = 0;
+    SectionRanks sections;
+    std::vector<size_t> ranks;   // of each kept line
+    std::string value;           // the value NUL-ended for the number readers
     int number = 0;
     while (next_line(&rest, &raw)) {
         number++;
@@ -340,19 +351,29 @@ int parse_settings(std::string_view text, Settings *out, std::string *problem) {
             if (problem->empty()) *problem = "line " + std::to_string(number) + " " + l.problem;
             continue;
         }
-        if (l.kind == Line::heading) section = l.name;
+        if (l.kind == Line::heading) {
+            section = l.name;
+            read_here = reads_section(section);
+            ranked = false;
+        }
         if (l.kind != Line::entry) continue;
-        value.assign(l.value);
-        int r = take(out, section, l.name, value.c_str());
+        int r = -1;
+        if (read_here) r = take(out, section, l.name, value.assign(l.value).c_str());
         if (r == 0 && problem->empty())
             *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value + "\" is not understood";
         if (r < 0) {
             // A line keeps at most one entry: room for every line left, once.
-            if (out->kept.empty()) out->kept.reserve(size_t(std::count(rest.begin(), rest.end(), '\n')) + 1);
-            out->kept.push_back({std::string(section), std::string(l.name), value});
+            if (out->kept.empty()) {
+                const size_t lines = size_t(std::count(rest.begin(), rest.end(), '\n')) + 1;
+                out->kept.reserve(lines);
+                ranks.reserve(lines);
+            }
+            if (!ranked) rank = sections.rank_of(section), ranked = true;
+            out->kept.push_back({std::string(section), std::string(l.name), std::string(l.value)});
+            ranks.push_back(rank);
         }
     }
-    order_as_written(&out->kept);
+    order_as_written(&out->kept, ranks);
     return problem->empty();
 }
 
@@ -390,7 +411,7 @@ std::string settings_text(const Settings &s) {
     // The game's sections, each with its heading even when it has no line.
     const GameEntries ours(s);
     for (size_t k = 0; k < read_sections; k++) {
-        const char *section = known_sections[k];
+        const std::string_view section = known_sections[k];
         if (k > 0) o += '\n';
         o.append("[").append(section) += "]\n";
         for (const EntryView &e : ours)
@@ -468,6 +489,7 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     std::vector<bool> done(changed.size());
     std::string out, blanks;
     std::string_view section, rest = original, raw;
+    bool read_here = false;   // take() reads the section
     out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
@@ -490,12 +512,13 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
         if (l.kind == Line::heading) {
             add_missing(section);
             section = l.name;
+            read_here = reads_section(section);
         }
         out += blanks;
         blanks.clear();
         std::string_view with;   // the value the line is written with; none: as it is
         bool rewrite = false;
-        if (l.kind == Line::entry && !game_reads(section, l.name)) {
+        if (l.kind == Line::entry && !(read_here && game_reads(section, l.name))) {
             size_t first = first_of(section, l.name);
             if (first != std::string_view::npos) {
                 size_t n = first + seen[first]++;
