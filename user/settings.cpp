@@ -19,7 +19,9 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <string_view>
+#include <tuple>
 
 const char *const settings_action_names[settings_action_count] = {
     "up", "down", "left", "right", "fire", "pause", "menu"};
@@ -27,8 +29,30 @@ const char *const settings_action_names[settings_action_count] = {
 namespace {
 
 // Sections the game reads, then those it keeps for the work that follows.
-const char *const known_sections[] = {"display", "frame", "sound", "keys", "comfort", "assist", "game", "pad"};
+// Views, like the names below, so that a compare measures no literal.
+constexpr std::string_view known_sections[] = {"display", "frame", "sound", "keys",
+                                               "comfort", "assist", "game", "pad"};
 const size_t read_sections = 6;   // the first six
+
+// The names take() reads other than the keys', each with its section. A line
+// of any other name is kept as read.
+constexpr std::string_view game_names[][2] = {
+    {"display", "mode"}, {"display", "scale"}, {"display", "smooth"}, {"frame", "cap"},   {"sound", "music"},
+    {"sound", "effects"}, {"comfort", "flashes"}, {"assist", "speed"}, {"assist", "invincible"}};
+
+// One of the sections take() reads: the first six known.
+bool reads_section(std::string_view section) {
+    return std::find(known_sections, known_sections + read_sections, section) != known_sections + read_sections;
+}
+
+bool game_reads(std::string_view section, std::string_view name) {
+    for (const auto &n : game_names)
+        if (section == n[0] && name == n[1]) return true;
+    if (section == "keys")
+        for (const char *action : settings_action_names)
+            if (name == action) return true;
+    return false;
+}
 
 int whole_number(const char *text, int lo, int hi, int *out) {
     char *end = nullptr;
@@ -99,16 +123,23 @@ struct Line {
 
 // The lines are read through views of the text: a copy of every line and
 // of its parts was most of the work (a file is read and written several
-// times a run of the fuzzer). Only what is kept is copied.
+// times a run of the fuzzer). Only what is kept is copied. The searches
+// are memchr, or plain loops where only a few characters are looked at: the
+// standard searches for one of a set call memchr for every character, and
+// a loop over every character pays the fuzzer's hook on each of its compares.
+bool is_space(char c) { return (unsigned char)c <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
+
 std::string_view trimmed(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t\r"), last = text.find_last_not_of(" \t\r");
-    return first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+    size_t first = 0, end = text.size();
+    while (first < end && is_space(text[first])) first++;
+    while (end > first && is_space(text[end - 1])) end--;
+    return text.substr(first, end - first);
 }
 
 // What follows " ;" or "\t;" is a comment.
 std::string_view without_comment(std::string_view text) {
-    for (size_t i = 1; i < text.size(); i++)
-        if (text[i] == ';' && (text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+    for (size_t i = text.find(';', 1); i != std::string_view::npos; i = text.find(';', i + 1))
+        if (text[i - 1] == ' ' || text[i - 1] == '\t') return text.substr(0, i);
     return text;
 }
 
@@ -140,7 +171,9 @@ Line read_line(std::string_view raw) {
         l.kind = Line::heading;
         return l;
     }
-    size_t equals = text.find_first_of("=:");
+    size_t equals = text.find('=');   // or a ':' before it
+    const size_t colon = text.substr(0, equals).find(':');
+    if (colon != std::string_view::npos) equals = colon;
     if (equals == std::string_view::npos) {
         l.kind = Line::unreadable, l.problem = "has no '='";
         return l;
@@ -155,19 +188,22 @@ Line read_line(std::string_view raw) {
     return l;
 }
 
-// The file's lines, each without its '\n': views into `text`.
-std::vector<std::string_view> lines_of(const std::string &text) {
-    std::vector<std::string_view> lines;
-    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(std::string_view(text).substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
+// Takes the next line of `rest` (without its '\n') into `line`; false at the
+// end. The lines are walked in place: a list of them cost an allocation and a
+// count of the text on every read.
+bool next_line(std::string_view *rest, std::string_view *line) {
+    if (rest->empty()) return false;
+    size_t end = rest->find('\n');
+    *line = rest->substr(0, end);
+    rest->remove_prefix(end == std::string_view::npos ? rest->size() : end + 1);
+    return true;
 }
+
+// A name's line as the file writes it: views of the Settings it comes from,
+// of literals or of a GameEntries' numbers.
+struct EntryView {
+    std::string_view section, name, value;
+};
 
 // "name = value"; a value that starts with ';' follows the '=' at once,
 // or it would read back as a comment.
@@ -175,55 +211,86 @@ void add_entry_line(std::string *out, std::string_view name, std::string_view va
     out->append(name).append(!value.empty() && value[0] == ';' ? " =" : " = ").append(value) += '\n';
 }
 
-// Kept lines in the order the file is written: those before any section,
-// then ours, then the others in the order first met; within a section as read.
-void order_as_written(std::vector<SettingsEntry> *kept) {
-    if (kept->size() < 2) return;
-    // Each entry's rank found once, not at every comparison of the sort; a
-    // map only for sections the game does not know (most files have none).
-    const size_t known = std::size(known_sections);
+// A kept line's rank in the order the file is written: 0 before any
+// section, then ours, then the others in the order first met. A map only
+// for sections the game does not know (most files have none).
+struct SectionRanks {
     std::map<std::string_view, size_t> others;
-    auto rank_of = [&](const std::string &section) {
-        if (section.empty()) return size_t(0);
+    size_t rank_of(std::string_view section) {
+        const size_t known = std::size(known_sections);
+        if (section.empty()) return 0;
         for (size_t k = 0; k < known; k++)
             if (section == known_sections[k]) return k + 1;
         return others.emplace(section, known + 1 + others.size()).first->second;
-    };
-    std::vector<std::pair<size_t, size_t>> order;   // rank, index
-    order.reserve(kept->size());
-    for (const SettingsEntry &e : *kept) order.push_back({rank_of(e.section), order.size()});
-    if (std::is_sorted(order.begin(), order.end())) return;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    }
+};
+
+// Each kept line's rank, looked up only where the section changes.
+std::vector<size_t> written_ranks(const std::vector<SettingsEntry> &kept) {
+    SectionRanks sections;
+    std::vector<size_t> ranks;
+    ranks.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); i++)
+        ranks.push_back(i > 0 && kept[i].section == kept[i - 1].section ? ranks.back()
+                                                                        : sections.rank_of(kept[i].section));
+    return ranks;
+}
+
+// The kept lines' indices in the order the file is written, each section's
+// lines as read; empty when they already are in that order.
+std::vector<size_t> written_order(const std::vector<size_t> &ranks) {
+    std::vector<size_t> order;
+    if (std::is_sorted(ranks.begin(), ranks.end())) return order;
+    order.resize(ranks.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&ranks](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+    return order;
+}
+
+// Kept lines of the given ranks put in the order the file is written.
+void order_as_written(std::vector<SettingsEntry> *kept, const std::vector<size_t> &ranks) {
+    const std::vector<size_t> order = written_order(ranks);
+    if (order.empty()) return;
     std::vector<SettingsEntry> sorted;
     sorted.reserve(kept->size());
-    for (const auto &o : order) sorted.push_back(std::move((*kept)[o.second]));
+    for (size_t i : order) sorted.push_back(std::move((*kept)[i]));
     kept->swap(sorted);
 }
 
-std::string frame_cap_text(int cap) {
-    if (cap < 0) return "display";
-    if (cap == 0) return "off";
-    return std::to_string(cap);
-}
+// The game's own values in `s`, as the file writes them, in the order of its
+// text; a key the player has not set is left out. Views, made without a copy: the
+// numbers are written into the object, which is therefore not copied.
+struct GameEntries {
+    EntryView at[9 + settings_action_count];
+    size_t count = 0;
+    char numbers[5][12];
 
-// The game's own values in `s`, as the file writes them.
-std::vector<SettingsEntry> game_entries_of(const Settings &s) {
-    std::vector<SettingsEntry> out = {
-        {"display", "mode", s.windowed ? "window" : "fullscreen"},
-        {"display", "scale", std::to_string(s.scale)},
-        {"display", "smooth", s.smooth ? "true" : "false"},
-        {"frame", "cap", frame_cap_text(s.frame_cap)},
-        {"sound", "music", std::to_string(s.music)},
-        {"sound", "effects", std::to_string(s.effects)},
-    };
-    for (int i = 0; i < settings_action_count; i++)
-        if (!s.keys[i].empty()) out.push_back({"keys", settings_action_names[i], s.keys[i]});
-    out.push_back({"comfort", "flashes", s.soft_flashes ? "soft" : "full"});
-    out.push_back({"assist", "speed", std::to_string(s.speed)});
-    out.push_back({"assist", "invincible", s.invincible ? "true" : "false"});
-    return out;
-}
+    explicit GameEntries(const Settings &s) {
+        add("display", "mode", s.windowed ? "window" : "fullscreen");
+        add("display", "scale", number(0, s.scale));
+        add("display", "smooth", s.smooth ? "true" : "false");
+        add("frame", "cap", s.frame_cap < 0 ? "display" : s.frame_cap == 0 ? "off" : number(1, s.frame_cap));
+        add("sound", "music", number(2, s.music));
+        add("sound", "effects", number(3, s.effects));
+        for (int i = 0; i < settings_action_count; i++)
+            if (!s.keys[i].empty()) add("keys", settings_action_names[i], s.keys[i]);
+        add("comfort", "flashes", s.soft_flashes ? "soft" : "full");
+        add("assist", "speed", number(4, s.speed));
+        add("assist", "invincible", s.invincible ? "true" : "false");
+    }
+    GameEntries(const GameEntries &) = delete;
+    GameEntries &operator=(const GameEntries &) = delete;
+    const EntryView *begin() const { return at; }
+    const EntryView *end() const { return at + count; }
+
+  private:
+    void add(std::string_view section, std::string_view name, std::string_view value) {
+        at[count++] = {section, name, value};
+    }
+    std::string_view number(int slot, int n) {
+        return std::string_view(numbers[slot], size_t(snprintf(numbers[slot], sizeof numbers[slot], "%d", n)));
+    }
+};
 
 // The file's contents, at most longest_settings_file bytes. 1: read; 0: no
 // such file; -1: not read, with why.
@@ -265,30 +332,48 @@ int read_contents(const std::string &path, std::string *text, std::string *why) 
 
 }  // namespace
 
-int parse_settings(const std::string &text, Settings *out, std::string *problem) {
+int parse_settings(std::string_view text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
-    std::string_view section;
-    std::string value;   // the value NUL-ended for the number readers
+    std::string_view section, rest = text, raw;
+    // Found once a heading: whether take() reads the section, and (at its
+    // first kept line) the rank its kept lines are written in.
+    bool read_here = false, ranked = true;
+    size_t rank = 0;
+    SectionRanks sections;
+    std::vector<size_t> ranks;   // of each kept line
+    std::string value;           // the value NUL-ended for the number readers
     int number = 0;
-    const std::vector<std::string_view> lines = lines_of(text);
-    out->kept.reserve(lines.size());   // a line keeps at most one entry
-    for (std::string_view raw : lines) {
+    while (next_line(&rest, &raw)) {
         number++;
         Line l = read_line(raw);
         if (l.kind == Line::unreadable) {
             if (problem->empty()) *problem = "line " + std::to_string(number) + " " + l.problem;
             continue;
         }
-        if (l.kind == Line::heading) section = l.name;
+        if (l.kind == Line::heading) {
+            section = l.name;
+            read_here = reads_section(section);
+            ranked = false;
+        }
         if (l.kind != Line::entry) continue;
-        value.assign(l.value);
-        int r = take(out, section, l.name, value.c_str());
+        int r = -1;
+        if (read_here) r = take(out, section, l.name, value.assign(l.value).c_str());
         if (r == 0 && problem->empty())
             *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value + "\" is not understood";
-        if (r < 0) out->kept.push_back({std::string(section), std::string(l.name), value});
+        if (r < 0) {
+            // A line keeps at most one entry: room for every line left, once.
+            if (out->kept.empty()) {
+                const size_t lines = size_t(std::count(rest.begin(), rest.end(), '\n')) + 1;
+                out->kept.reserve(lines);
+                ranks.reserve(lines);
+            }
+            if (!ranked) rank = sections.rank_of(section), ranked = true;
+            out->kept.push_back({std::string(section), std::string(l.name), std::string(l.value)});
+            ranks.push_back(rank);
+        }
     }
-    order_as_written(&out->kept);
+    order_as_written(&out->kept, ranks);
     return problem->empty();
 }
 
@@ -309,82 +394,102 @@ int read_settings(const std::string &path, Settings *out) {
     return 0;
 }
 
-static void put_kept(std::string *o, const Settings &s, const std::string &section) {
-    for (const SettingsEntry &e : s.kept)
-        if (e.section == section) add_entry_line(o, e.name, e.value);
-}
-
-static int has_kept(const Settings &s, const std::string &section) {
-    for (const SettingsEntry &e : s.kept)
-        if (e.section == section) return 1;
-    return 0;
-}
-
 std::string settings_text(const Settings &s) {
     std::string o;
     o.reserve(1024);
     o += "; The game's settings. When you change something in Options, the game\n"
          "; changes only its line; every other line, comments too, stays as it is.\n";
-    put_kept(&o, s, "");   // lines before any section stay before them all
+    // The kept lines are walked once, in the order the file is written.
+    const std::vector<size_t> ranks = written_ranks(s.kept), order = written_order(ranks);
+    auto kept_at = [&](size_t i) { return order.empty() ? i : order[i]; };
+    size_t next = 0;
+    auto put_kept = [&](size_t rank) {
+        for (; next < s.kept.size() && ranks[kept_at(next)] == rank; next++)
+            add_entry_line(&o, s.kept[kept_at(next)].name, s.kept[kept_at(next)].value);
+    };
+    put_kept(0);   // lines before any section stay before them all
     // The game's sections, each with its heading even when it has no line.
-    const std::vector<SettingsEntry> ours = game_entries_of(s);
+    const GameEntries ours(s);
     for (size_t k = 0; k < read_sections; k++) {
-        const char *section = known_sections[k];
+        const std::string_view section = known_sections[k];
         if (k > 0) o += '\n';
         o.append("[").append(section) += "]\n";
-        for (const SettingsEntry &e : ours)
+        for (const EntryView &e : ours)
             if (e.section == section) add_entry_line(&o, e.name, e.value);
-        put_kept(&o, s, section);
+        put_kept(k + 1);
     }
     // The kept sections, ours first, then the others in the order first met.
-    std::vector<std::string> sections(known_sections + read_sections, std::end(known_sections));
-    for (const SettingsEntry &e : s.kept) {
-        int seen = 0;
-        for (const char *k : known_sections) seen |= e.section == k;
-        for (const std::string &k : sections) seen |= e.section == k;
-        if (!seen) sections.push_back(e.section);
-    }
-    for (const std::string &section : sections) {
-        if (section.empty() || !has_kept(s, section)) continue;
-        o.append("\n[").append(section) += "]\n";
-        put_kept(&o, s, section);
+    while (next < s.kept.size()) {
+        const size_t at = kept_at(next);
+        o.append("\n[").append(s.kept[at].section) += "]\n";
+        put_kept(ranks[at]);
     }
     return o;
 }
 
-std::string updated_settings_text(const std::string &original, const Settings &s) {
-    Settings old;
+std::string updated_settings_text(std::string_view original, const Settings &s) {
+    Settings read;
     std::string problem;
-    parse_settings(original, &old, &problem);
+    parse_settings(original, &read, &problem);
+    return updated_settings_text(original, read, s);
+}
+
+std::string updated_settings_text(std::string_view original, const Settings &read, const Settings &s) {
     // What `s` holds otherwise than the file. Of the game's keys the last
     // value read wins, so a changed one rewrites every line of its name.
-    const std::vector<SettingsEntry> had = game_entries_of(old);
-    std::vector<SettingsEntry> changed;
-    for (const SettingsEntry &e : game_entries_of(s)) {
-        auto h = std::find_if(had.begin(), had.end(), [&e](const SettingsEntry &o) {
+    const GameEntries had(read), now(s);
+    std::vector<EntryView> changed;
+    changed.reserve(now.count + s.kept.size());
+    for (const EntryView &e : now) {
+        auto h = std::find_if(had.begin(), had.end(), [&e](const EntryView &o) {
             return o.section == e.section && o.name == e.name;
         });
         if (h == had.end() || h->value != e.value) changed.push_back(e);
     }
     // Lines the game does not read may repeat a name with other values: the
     // n-th line of a name takes the n-th value `s` keeps of it, and values
-    // beyond the file's lines are added. The keys are views of the kept
-    // entries and of `original`, which outlive them.
+    // beyond the file's lines are added. The kept values are sorted by name
+    // (section, then name), each name's in the order kept; a name is found
+    // by a binary search, and its lines in the file and those seen so far
+    // are counted at the index of its first value. When `s` keeps what was
+    // read, none are sorted: each such line stays as it is (the file's n-th
+    // line of a name is the n-th value read of it).
     const size_t rewritable = changed.size();
-    typedef std::pair<std::string_view, std::string_view> Key;
-    std::map<Key, std::vector<std::string_view>> kept_values;
-    std::map<Key, size_t> in_file, seen;
-    for (const SettingsEntry &e : s.kept) kept_values[{e.section, e.name}].push_back(e.value);
-    for (const SettingsEntry &e : old.kept) in_file[{e.section, e.name}]++;
-    for (const auto &k : kept_values) {
-        auto f = in_file.find(k.first);
-        for (size_t i = f == in_file.end() ? 0 : f->second; i < k.second.size(); i++)
-            changed.push_back({std::string(k.first.first), std::string(k.first.second), std::string(k.second[i])});
+    auto same_entry = [](const SettingsEntry &a, const SettingsEntry &b) {
+        return a.section == b.section && a.name == b.name && a.value == b.value;
+    };
+    const bool kept_as_read = std::equal(s.kept.begin(), s.kept.end(), read.kept.begin(), read.kept.end(), same_entry);
+    std::vector<EntryView> kept;
+    if (!kept_as_read) kept.reserve(s.kept.size());
+    for (size_t i = 0; !kept_as_read && i < s.kept.size(); i++)
+        kept.push_back({s.kept[i].section, s.kept[i].name, s.kept[i].value});
+    auto name_less = [](const EntryView &a, const EntryView &b) {
+        return std::tie(a.section, a.name) < std::tie(b.section, b.name);
+    };
+    std::stable_sort(kept.begin(), kept.end(), name_less);
+    auto first_of = [&](std::string_view section, std::string_view name) {
+        auto k = std::lower_bound(kept.begin(), kept.end(), EntryView{section, name, {}}, name_less);
+        return k != kept.end() && k->section == section && k->name == name ? size_t(k - kept.begin())
+                                                                          : std::string_view::npos;
+    };
+    auto same_name = [&](size_t i, size_t j) {
+        return i < kept.size() && kept[i].section == kept[j].section && kept[i].name == kept[j].name;
+    };
+    std::vector<size_t> in_file(kept.size()), seen(kept.size());
+    for (size_t i = 0; !kept_as_read && i < read.kept.size(); i++) {
+        size_t first = first_of(read.kept[i].section, read.kept[i].name);
+        if (first != std::string_view::npos) in_file[first]++;
     }
-    Settings scratch;
+    for (size_t first = 0; first < kept.size();) {
+        size_t end = first + 1;
+        while (same_name(end, first)) end++;
+        for (size_t i = first + in_file[first]; i < end; i++) changed.push_back(kept[i]);
+        first = end;
+    }
     std::vector<bool> done(changed.size());
-    std::string out, blanks, value;
-    std::string_view section;
+    std::string out, blanks;
+    std::string_view section, rest = original, raw;
+    bool read_here = false;   // take() reads the section
     out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
@@ -397,7 +502,7 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         out += blanks;
         blanks.clear();
     };
-    for (std::string_view raw : lines_of(original)) {
+    while (next_line(&rest, &raw)) {
         Line l = read_line(raw);
         if (l.kind == Line::unreadable) continue;   // the copy set aside keeps it
         if (l.kind == Line::blank) {
@@ -407,16 +512,18 @@ std::string updated_settings_text(const std::string &original, const Settings &s
         if (l.kind == Line::heading) {
             add_missing(section);
             section = l.name;
+            read_here = reads_section(section);
         }
         out += blanks;
         blanks.clear();
         std::string_view with;   // the value the line is written with; none: as it is
         bool rewrite = false;
-        if (l.kind == Line::entry && take(&scratch, section, l.name, value.assign(l.value).c_str()) < 0) {
-            auto v = kept_values.find({section, l.name});
-            size_t n = seen[{section, l.name}]++;
-            if (v != kept_values.end() && n < v->second.size() && v->second[n] != l.value)
-                with = v->second[n], rewrite = true;
+        if (l.kind == Line::entry && !(read_here && game_reads(section, l.name))) {
+            size_t first = first_of(section, l.name);
+            if (first != std::string_view::npos) {
+                size_t n = first + seen[first]++;
+                if (same_name(n, first) && kept[n].value != l.value) with = kept[n].value, rewrite = true;
+            }
         } else if (l.kind == Line::entry) {
             for (size_t i = 0; i < rewritable; i++)
                 if (changed[i].section == section && changed[i].name == l.name) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The actions of [keys], in the order of the game's control table.
@@ -48,7 +49,7 @@ struct Settings {
 // `problem`: a line that cannot be read (no '=', a zero byte, too long, a
 // broken section heading) is skipped, a bad value leaves its own key at the
 // default; everything else is read.
-int parse_settings(const std::string &text, Settings *out, std::string *problem);
+int parse_settings(std::string_view text, Settings *out, std::string *problem);
 
 // Reads the file at `path`. A missing file gives the defaults quietly; a
 // damaged one gives what could be read and one warning line on standard
@@ -65,7 +66,10 @@ std::string settings_text(const Settings &s);
 // missing added at the end of its section (a missing section at the end),
 // lines that cannot be read left out; every other line, comments included,
 // as it was.
-std::string updated_settings_text(const std::string &original, const Settings &s);
+std::string updated_settings_text(std::string_view original, const Settings &s);
+// The same where `read` is what parse_settings read from `original`, which
+// is then not read twice.
+std::string updated_settings_text(std::string_view original, const Settings &read, const Settings &s);
 
 // "true", "yes", "on", "1" (1) or "false", "no", "off", "0" (0), in any
 // case, into `out`; 0 when the text is none of them.

@@ -33,18 +33,32 @@ const char *check_wave_script(const uint8_t *data, size_t size) {
     return nullptr;
 }
 
+// The pixels the bytes give, written straight into the 16-bit rows of
+// `sheet`, row by row, with each grey made once a run: the fuzzer does this
+// for every input, and fuzz/coverage_ignore.txt keeps its loops unhooked.
+static void fill_sheet(Bitmap *sheet, const uint8_t *pixels, size_t count) {
+    static uint16_t grey[256];
+    static bool made = false;
+    if (!made) {
+        for (int v = 0; v < 256; v++) grey[v] = uint16_t(makecol(v, v, v));
+        made = true;
+    }
+    const size_t w = size_t(sheet->w);
+    for (int y = 0; y < sheet->h && count > 0; y++) {
+        const size_t n = std::min(w, count);
+        uint16_t *row = reinterpret_cast<uint16_t *>(sheet->line[y]);
+        for (size_t x = 0; x < n; x++) row[x] = grey[pixels[x]];
+        pixels += n, count -= n;
+    }
+}
+
 const char *check_font_sheet(const uint8_t *data, size_t size) {
     open_display(640, 480);   // a 16-bit frame to draw into; kept once made
     if (size < 2) return nullptr;
     const int w = data[0] % 97, h = data[1] % 73;
     Bitmap *sheet = create_bitmap(w, h);   // 16 bits a pixel, all 0 (black)
     if (!sheet) return "no sheet bitmap";
-    // The pixels the bytes give, written straight into the rows with each
-    // grey made once: the fuzzer does this for every input.
-    uint16_t grey[256];
-    for (int v = 0; v < 256; v++) grey[v] = uint16_t(makecol(v, v, v));
-    for (size_t i = 0; i < size_t(w) * h && 2 + i < size; i++)
-        reinterpret_cast<uint16_t *>(sheet->line[i / w])[i % w] = grey[data[2 + i]];
+    fill_sheet(sheet, data + 2, size - 2);
     Font *f = build_font(sheet);
     const char *problem = nullptr;
     int tallest = 0;
@@ -85,8 +99,7 @@ const char *check_bmp(const uint8_t *data, size_t size) {
     return problem;
 }
 
-// Every field read compared, without building text: the fuzzer runs this
-// four times an input.
+// Every field read compared, without building text.
 static bool same_fields(const Settings &a, const Settings &b) {
     auto entry = [](const SettingsEntry &e) { return std::tie(e.section, e.name, e.value); };
     if (std::tie(a.windowed, a.scale, a.smooth, a.frame_cap, a.music, a.effects, a.soft_flashes, a.speed,
@@ -99,8 +112,11 @@ static bool same_fields(const Settings &a, const Settings &b) {
     return true;
 }
 
+// The text is read three times (the bytes, the text written for them, the
+// bytes with a change written in) and written twice, each from what was
+// read before: the fuzzer does this for every input.
 const char *check_settings(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
     Settings s;
     std::string problem;
     parse_settings(text, &s, &problem);
@@ -110,14 +126,15 @@ const char *check_settings(const uint8_t *data, size_t size) {
     if (s.music < 0 || s.music > 100 || s.effects < 0 || s.effects > 100) return "a volume out of range";
     const std::string written = settings_text(s);
     Settings back;
-    if (!parse_settings(written.c_str(), &back, &problem)) return "the written text does not read cleanly";
+    if (!parse_settings(written, &back, &problem)) return "the written text does not read cleanly";
     if (!same_fields(back, s)) return "the written text reads back otherwise";
     // A change made in Options, written into the file's own lines, reads back
-    // as made, whatever else the file holds.
-    s.music = s.music == 37 ? 38 : 37;
-    const std::string updated = updated_settings_text(text, s);
-    parse_settings(updated, &back, &problem);
-    if (!same_fields(back, s)) return "a change written into the file reads back otherwise";
+    // as made, whatever else the file holds. `back` is what the file holds
+    // (just checked) and takes the change; `s` is what its text read as.
+    back.music = back.music == 37 ? 38 : 37;
+    const std::string updated = updated_settings_text(text, s, back);
+    parse_settings(updated, &s, &problem);
+    if (!same_fields(s, back)) return "a change written into the file reads back otherwise";
     return nullptr;
 }
 

@@ -294,6 +294,41 @@ TEST_F(SettingsTest, ANameWrittenTwiceReadsBackAfterAChange) {
     EXPECT_EQ(back.keys[4], ";;");
 }
 
+// The kept lines of a name are matched to the file's lines of it in their
+// order, whatever the order of the other names among them: moving a name's
+// entries about changes nothing; swapping two values of one name swaps its
+// lines; the whole text groups them by section as ever.
+TEST_F(SettingsTest, KeptLinesAreMatchedToTheFileByNameInTheirOrder) {
+    const std::string original = "fire = Left\nfire = Right\n[future]\nthing = 1\n[game]\nlives = 5\n";
+    Settings read;
+    std::string problem;
+    ASSERT_TRUE(parse_settings(original, &read, &problem)) << problem;
+    struct Case {
+        const char *what;
+        void (*change)(std::vector<SettingsEntry> &);
+        const char *updated;
+    } cases[] = {
+        {"as read", [](std::vector<SettingsEntry> &) {}, nullptr},
+        {"the sections swapped", [](std::vector<SettingsEntry> &k) { std::swap(k[2], k[3]); }, nullptr},
+        {"a name's lines moved last", [](std::vector<SettingsEntry> &k) { std::rotate(k.begin(), k.begin() + 2, k.end()); },
+         nullptr},
+        {"reversed", [](std::vector<SettingsEntry> &k) { std::reverse(k.begin(), k.end()); },
+         "fire = Right\nfire = Left\n[future]\nthing = 1\n[game]\nlives = 5\n"},
+        {"one more of a name", [](std::vector<SettingsEntry> &k) { k.insert(k.begin(), {"future", "thing", "2"}); },
+         "fire = Left\nfire = Right\n[future]\nthing = 2\nthing = 1\n[game]\nlives = 5\n"},
+    };
+    for (const Case &c : cases) {
+        Settings s = read;
+        c.change(s.kept);
+        EXPECT_EQ(updated_settings_text(original, read, s), c.updated ? c.updated : original) << c.what;
+        EXPECT_EQ(updated_settings_text(original, s), c.updated ? c.updated : original) << c.what;
+        const std::string text = settings_text(s);
+        EXPECT_LT(text.find("[frame]"), text.find("[game]\nlives = 5\n")) << c.what << text;
+        EXPECT_LT(text.find("[game]"), text.find("[future]\nthing = ")) << c.what << text;
+        EXPECT_LT(text.find("fire = "), text.find("[display]")) << c.what << text;
+    }
+}
+
 TEST_F(SettingsTest, MissingDamagedAndUnreadableFilesGiveTheDefaults) {
     struct Case {
         const char *name;
