@@ -228,6 +228,18 @@ void destroy_bitmap(Bitmap *bmp) {
     delete bmp;
 }
 
+// play_midi loads the patches of the tune's instruments that are not yet
+// loaded; stopped at once, at no volume, the tune sounds nothing.
+void prepare_tune(Tune *tune) {
+    if (!tune || !midi_driver || !midi_driver->load_patches) return;
+    int digital = 0, midi = 0;
+    get_volume(&digital, &midi);
+    ::set_volume(-1, 0);
+    ::play_midi(tune->native, 0);
+    ::stop_midi();
+    ::set_volume(-1, midi);
+}
+
 void destroy_midi(Tune *tune) {
     if (!tune) return;
     ::destroy_midi(tune->native);
