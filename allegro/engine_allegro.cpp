@@ -6,6 +6,7 @@
 #include "render/data_dir.h"
 #include "render/engine.h"
 #include "render/key_names.h"
+#include "render/large_blocks.h"
 #include "render/live_input.h"
 #include "render/soft.h"
 #include "allegro/display_window.h"
@@ -141,6 +142,7 @@ void show_fatal_message(const char *text) {
 }
 
 void open_display(int width, int height) {
+    map_large_blocks_apart();
     if (allegro_init() != 0) {
         // Without an X display Allegro fails with an empty error text.
         if (allegro_error[0]) fatal_error("Couldn't initialise Allegro: %s", allegro_error);
@@ -226,6 +228,18 @@ void destroy_bitmap(Bitmap *bmp) {
     delete bmp;
 }
 
+// play_midi loads the patches of the tune's instruments that are not yet
+// loaded; stopped at once, at no volume, the tune sounds nothing.
+void prepare_tune(Tune *tune) {
+    if (!tune || !midi_driver || !midi_driver->load_patches) return;
+    int digital = 0, midi = 0;
+    get_volume(&digital, &midi);
+    ::set_volume(-1, 0);
+    ::play_midi(tune->native, 0);
+    ::stop_midi();
+    ::set_volume(-1, midi);
+}
+
 void destroy_midi(Tune *tune) {
     if (!tune) return;
     ::destroy_midi(tune->native);
@@ -275,6 +289,9 @@ int makecol(int r, int g, int b) { return ::makecol(r, g, b); }
 void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b) { ::hsv_to_rgb(h, s, v, r, g, b); }
 
 int bitmap_mask_color(Bitmap *bmp) { return ::bitmap_mask_color(native_of(bmp)); }
+
+// Pictures are drawn from their pixels.
+void prepare_picture(Bitmap *, int) {}
 
 // Only meaningful after set_gfx_mode, which picks the layout of the display.
 int red_is_high() { return _rgb_r_shift_16 == 11; }

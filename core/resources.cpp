@@ -59,6 +59,21 @@ static Bitmap *cleared_bitmap(int w, int h) {
     return b;
 }
 
+// Particles, shots, trails and stars are added whole; the rest are sprites.
+// The collision boxes are never drawn.
+static void prepare_loaded_pictures() {
+    for (Bitmap *b : bmp_particle) prepare_picture(b, DRAWN_WHOLE);
+    prepare_picture(bmp_particle5_flipped, DRAWN_WHOLE);
+    for (Bitmap *b : bmp_star) prepare_picture(b, DRAWN_WHOLE);
+    prepare_picture(bmp_ship, DRAWN_AS_SPRITE);
+    for (Bitmap *b : bmp_item) prepare_picture(b, DRAWN_AS_SPRITE);
+    for (Bitmap *b : bmp_boss) prepare_picture(b, DRAWN_AS_SPRITE);
+    for (Bitmap *b : bmp_enemy) prepare_picture(b, DRAWN_AS_SPRITE);
+    prepare_picture(bmp_menu, DRAWN_AS_SPRITE);
+    for (Bitmap *b : bmp_menu_entry) prepare_picture(b, DRAWN_AS_SPRITE);
+    prepare_picture(bmp_pause, DRAWN_AS_SPRITE);
+}
+
 void load_pictures() {
     beam_box = cleared_bitmap(screen_width, int(screen_height * 0.08));
     bmp_particle[0] = must_load_bitmap("particle.bmp");
@@ -84,4 +99,5 @@ void load_pictures() {
     for (int i = 0; i < 6; i++) bmp_menu_entry[i] = must_load_numbered("menu%d.bmp", i + 1);
     bmp_pause = must_load_bitmap("pause.bmp");
     ion_box = cleared_bitmap(20, 20);
+    prepare_loaded_pictures();
 }

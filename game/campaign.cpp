@@ -4,6 +4,7 @@
 #include "render/data_dir.h"
 
 #include <cstdio>
+#include <string>
 
 int level_number = 0;
 int screen_changed = 1;
@@ -23,6 +24,24 @@ void reset_campaign() {
     wind_stop_time = 0;
     saved_score = 0;
     practice_run = 0;
+}
+
+static void prepare_tune_file(const std::string &path) {
+    if (Tune *t = load_midi(path.c_str())) {
+        prepare_tune(t);
+        destroy_midi(t);
+    }
+}
+
+void prepare_tunes() {
+    char name[32];
+    for (int level = 0;; level++) {
+        snprintf(name, sizeof name, "level%i.mid", level);
+        std::string path = data_file(name);
+        if (!file_readable(path.c_str())) break;
+        prepare_tune_file(path);
+    }
+    prepare_tune_file(data_file("credits.mid"));
 }
 
 void stop_tune() {

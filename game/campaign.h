@@ -24,6 +24,9 @@ void reset_campaign();
 // Stops the music and plays `name`, or "level%i.mid" of level_number when
 // null, looped. A tune that does not load is silence.
 void play_tune(const char *name);
+// Readies the instruments of every tune, level0.mid on until the first
+// missing level, and credits.mid (prepare_tune).
+void prepare_tunes();
 void stop_tune();
 
 // Waits `seconds` of the clock, sleeping between looks at it; ends early

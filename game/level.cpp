@@ -146,6 +146,7 @@ static void begin_level_backdrop() {
     if (level_number == 4) {
         stream_enabled = 0;
         backdrop = plasma_backdrop(2048, 512);
+        prepare_picture(backdrop, DRAWN_WHOLE);
     } else {
         begin_nebula_painting(level_number);
     }
@@ -162,6 +163,7 @@ static void finish_level_backdrop() {
         mark_wait_turn();
     }
     backdrop = finish_nebula_painting();
+    prepare_picture(backdrop, DRAWN_WHOLE);
 }
 
 void start_level() {

@@ -177,6 +177,13 @@ int makecol(int r, int g, int b) { return memory_bitmap::make_colour<formats>(gl
 
 void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b) { memory_bitmap::hsv_to_rgb(h, s, v, r, g, b); }
 
+// Without a context (a test's bitmaps) there is nothing to upload into.
+void prepare_picture(Bitmap *b, int uses) {
+    if (!b || gl::is_display(b) || !glGetString(GL_RENDERER)) return;
+    if (uses & DRAWN_AS_SPRITE) gl::make_alpha_texture(b);
+    if (uses & DRAWN_WHOLE) gl::make_solid_texture(b);
+}
+
 int bitmap_mask_color(Bitmap *bmp) { return memory_bitmap::mask_colour<formats>(bmp ? bmp->depth : 0, 0xFF00FF); }
 
 // Red sits in the low bits of this build's pixels.

@@ -253,6 +253,9 @@ Tune *load_midi(const char *name) {
     return new Tune{copy};
 }
 
+// The SoundFont holds every instrument, loaded with the audio.
+void prepare_tune(Tune *) {}
+
 void destroy_midi(Tune *tune) {
     if (!tune) return;
     if (gl::looping_tune == tune) gl::looping_tune = nullptr;

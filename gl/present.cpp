@@ -163,6 +163,11 @@ void warm_up_drawing() {
         additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
         engine::destroy_bitmap(b);
     }
+    // The untextured ones: an outline, a shaded quad, the flash.
+    const int xs[4] = {0, 2, 2, 0}, ys[4] = {0, 0, 2, 2}, rgb[4] = {0, 0, 0, 0};
+    engine::rect(&display_window, 0, 0, 1, 1, 0);
+    engine::shaded_quad(&display_window, xs, ys, rgb);
+    engine::flash_screen(&display_window, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);
     draw_frame_quad(1, 0);

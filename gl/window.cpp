@@ -11,6 +11,7 @@
 #include "render/live_input.h"
 
 #include "render/key_names.h"
+#include "render/large_blocks.h"
 
 #include <GL/gl.h>
 
@@ -117,6 +118,7 @@ void handle_char(int c) {
 namespace engine {
 
 void open_display(int width, int height) {
+    map_large_blocks_apart();
     static int registered = 0;
     if (!registered) atexit(gl::clean_up_at_exit);
     registered = 1;

@@ -43,6 +43,9 @@ int bitmap_mask_color(Bitmap *b) { return memory_bitmap::mask_colour<formats>(b-
 
 int red_is_high() { return 1; }
 
+// Pictures are drawn from their pixels.
+void prepare_picture(Bitmap *, int) {}
+
 void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b) { memory_bitmap::hsv_to_rgb(h, s, v, r, g, b); }
 
 void blit(Bitmap *src, Bitmap *dst, int sx, int sy, int dx, int dy, int w, int h) {

@@ -5,6 +5,7 @@
 #include "headless/headless.h"
 #include "render/engine.h"
 #include "render/key_names.h"
+#include "render/large_blocks.h"
 #include "render/live_input.h"
 #include "render/pad.h"
 #include "render/soft.h"
@@ -129,7 +130,9 @@ void set_focus(int has_focus) { focused = has_focus; }
 void request_close() { close_asked = 1; }
 void type(int ch) { typed.push_back(ch); }
 const std::vector<SoundCall> &sound_log() { return sounds; }
-void clear_sound_log() { sounds.clear(); }
+// Its storage too: a long-lived process (the soak) would keep the longest
+// playback's log.
+void clear_sound_log() { std::vector<SoundCall>().swap(sounds); }
 std::string current_tune() { return tune_playing; }
 int presented_frames() { return frames; }
 void on_present(void (*hook)()) { present_hook = hook; }
@@ -140,6 +143,7 @@ void screenshot_written(const char *) {}
 namespace engine {
 
 void open_display(int width, int height) {
+    map_large_blocks_apart();
     headless::display_depth = 16;
     if (!screen) screen = create_bitmap(width, height);
     if (!back_buffer) back_buffer = create_bitmap(width, height);
@@ -187,6 +191,9 @@ Tune *load_midi(const char *name) {
 }
 
 void destroy_midi(Tune *tune) { delete tune; }
+
+// No instruments to load.
+void prepare_tune(Tune *) {}
 
 void play_sample(Sample *s, int volume, int pan, int freq, int loop) {
     if (s) log_sound("play_sample", s->name, volume, pan, freq, loop);

@@ -90,6 +90,11 @@ Bitmap *must_load_bitmap(const char *name);
 Sample *load_wav(const char *name);
 Sample *must_load_sample(const char *name);
 Tune *load_midi(const char *name);
+// Loads what the tune's instruments need, before it first plays, where a
+// binding loads that on a tune's first play and keeps it (Allegro's patches:
+// a level's first tune grew the program for good, mid-run). Silent. Where the
+// instruments load with the audio (a SoundFont), it does nothing.
+void prepare_tune(Tune *tune);
 Bitmap *create_bitmap(int w, int h);
 Bitmap *create_bitmap_ex(int depth, int w, int h);
 Bitmap *must_create_bitmap(int w, int h);
@@ -129,6 +134,17 @@ void rect(Bitmap *bmp, int x1, int y1, int x2, int y2, int color);
 // pixels too: the software bindings move those corners one pixel out for
 // their polygon fills, which leave the far edges out.
 void shaded_quad(Bitmap *bmp, const int xs[4], const int ys[4], const int rgb[4]);
+
+// How a picture is drawn: as a sprite (draw_sprite, rotate_sprite,
+// draw_rotated_scaled: its mask colour transparent) or whole (a blit to the
+// display, the additive blends).
+enum picture_use { DRAWN_AS_SPRITE = 1, DRAWN_WHOLE = 2 };
+// Readies a finished picture for the draws of `uses` before its first one,
+// where the binding draws from a copy of the pixels: shooter-gl uploads its
+// textures here instead of in the frame that first draws the picture, which
+// a texture of the title's size made tens of milliseconds late. Bindings
+// that draw from the pixels themselves do nothing.
+void prepare_picture(Bitmap *b, int uses);
 
 // The additive blends. The particle blend: the sprite stretched over
 // [x0, x1) x [y0, y1) and added, tinted by (r, g, b) x a / 256; near-black

@@ -85,6 +85,7 @@ void cut_glyphs(Font *f, Bitmap *sheet) {
             if (gh > f->line_height) f->line_height = gh;
             Bitmap *glyph = must_create_bitmap(gw, gh);
             blit(sheet, glyph, gx, gy, 0, 0, gw, gh);
+            prepare_picture(glyph, DRAWN_WHOLE);
             f->glyph[code++] = glyph;
         }
         // The next row starts below the row's last glyph, past the separator

@@ -385,22 +385,28 @@ void mark_frame() {
     last_mark = t;
 }
 
-std::string timing_line() {
-    std::vector<double> ms = frame_ms;
-    double total = marked ? std::chrono::duration<double>(last_mark - first_mark).count() : 0;
+std::string timing_summary(const std::vector<double> &frame_times, double total_seconds) {
     char line[200];
-    if (ms.empty()) {
+    if (frame_times.empty()) {
         snprintf(line, sizeof line, "timedemo: 0 frames");
         return line;
     }
+    // The worst frame's number tells a level start or a first draw from
+    // the frames of play.
+    const size_t worst_at = size_t(std::max_element(frame_times.begin(), frame_times.end()) - frame_times.begin());
+    std::vector<double> ms = frame_times;
     std::sort(ms.begin(), ms.end());
     double sum = 0;
     for (double v : ms) sum += v;
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
     snprintf(line, sizeof line,
-             "timedemo: %zu frames in %.2f s; frame ms: mean %.2f, median %.2f, p99 %.2f, worst %.2f",
-             ms.size(), total, sum / double(ms.size()), at(0.5), at(0.99), ms.back());
+             "timedemo: %zu frames in %.2f s; frame ms: mean %.2f, median %.2f, p99 %.2f, worst %.2f (frame %zu)",
+             ms.size(), total_seconds, sum / double(ms.size()), at(0.5), at(0.99), ms.back(), worst_at + 1);
     return line;
+}
+
+std::string timing_line() {
+    return timing_summary(frame_ms, marked ? std::chrono::duration<double>(last_mark - first_mark).count() : 0);
 }
 
 bool take_viewer_keys() {

@@ -11,6 +11,7 @@
 #include "replay/replay_file.h"
 
 #include <string>
+#include <vector>
 
 namespace replay {
 
@@ -53,8 +54,11 @@ std::string stop_reason();
 // (a waiting loop's turns end with engine::mark_wait_turn, which calls it).
 void set_timing(bool on);
 void mark_frame();
-// "timedemo: N frames in S s; frame ms: mean, median, p99, worst".
+// "timedemo: N frames in S s; frame ms: mean M, median M, p99 P, worst W
+// (frame K)", K counting the timed frames from 1.
 std::string timing_line();
+// The same line from frame times in milliseconds and their total.
+std::string timing_summary(const std::vector<double> &frame_ms, double total_seconds);
 
 // The viewer's own keys while a replay plays back, read live, never from
 // the recording: the game's pause key (Pause, P, the pad's Start) pauses and

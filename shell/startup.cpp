@@ -286,6 +286,7 @@ void start_up(const CommandLine &options) {
     apply_game_options(options);
     start_replay_options(options);
     load_pictures();
+    prepare_tunes();
     if (!menu_active && level_number != 0) {
         start_level();
         if (replay::playing() && title_start.at_boss) start_at_boss_checkpoint();

@@ -140,6 +140,9 @@ Tune *load_midi(const char *name) {
 // Decoded tunes stay with the audio context; the game loads each a few times at most.
 void destroy_midi(Tune *tune) { delete tune; }
 
+// The tunes are recordings, loaded whole.
+void prepare_tune(Tune *) {}
+
 // Allegro's ranges, which the game uses: volume 0-255, pan 0-255 with 128 in
 // the middle, frequency 1000 for the sample's own.
 void play_sample(Sample *s, int volume, int pan, int freq, int loop) {

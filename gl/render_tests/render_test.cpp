@@ -3,7 +3,8 @@
 // buffer, untinted textures through the plain fragment program or
 // (GL_RENDER_FIXED_FUNCTION=1) fixed-function texturing: opaque copies
 // (narrow textures included), masked sprites, rotated sprites, additive
-// glyphs and particles, the flash, the health bar and the fade to black.
+// glyphs and particles, the flash, the health bar and the fade to black;
+// pictures prepared before their first draw.
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
@@ -113,6 +114,35 @@ TEST_F(GlRender, TexturesKeepTheOldPicturesUntilDeleted) {
     blit(b, screen, 0, 0, 5, 5, 1, 1);
     EXPECT_EQ(pixel_at(5, 5), (Rgb{0, 100, 0}));
     destroy_bitmap(b);
+}
+
+TEST_F(GlRender, APreparedPictureIsUploadedThenForTheDrawsAskedOnly) {
+    // Pixels changed after preparing show the old ones in the draws
+    // prepared for (their texture was made then) and the new ones in the
+    // others (made at that first draw); preparing again uploads nothing new.
+    struct Case {
+        int uses;
+        int sprite_made, whole_made;
+    };
+    const Case cases[] = {{DRAWN_AS_SPRITE, 1, 0}, {DRAWN_WHOLE, 0, 1}, {DRAWN_AS_SPRITE | DRAWN_WHOLE, 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uses);
+        Bitmap *b = picture(1, 1, {{100, 0, 0}});
+        prepare_picture(b, c.uses);
+        const gl::BitmapExtra made = *gl::extra_of(b);
+        EXPECT_EQ(made.alpha_texture != 0, c.sprite_made == 1);
+        EXPECT_EQ(made.solid_texture != 0, c.whole_made == 1);
+        prepare_picture(b, c.uses);
+        EXPECT_EQ(gl::extra_of(b)->alpha_texture, made.alpha_texture);
+        EXPECT_EQ(gl::extra_of(b)->solid_texture, made.solid_texture);
+        putpixel(b, 0, 0, makecol(0, 100, 0));
+        clear_frame();
+        draw_sprite(screen, b, 5, 5);
+        blit(b, screen, 0, 0, 6, 5, 1, 1);
+        EXPECT_EQ(pixel_at(5, 5), c.sprite_made ? (Rgb{100, 0, 0}) : (Rgb{0, 100, 0}));
+        EXPECT_EQ(pixel_at(6, 5), c.whole_made ? (Rgb{100, 0, 0}) : (Rgb{0, 100, 0}));
+        destroy_bitmap(b);
+    }
 }
 
 TEST_F(GlRender, RotatingAQuarterTurnTurnsClockwise) {

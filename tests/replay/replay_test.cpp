@@ -66,6 +66,28 @@ TEST(Replay, CompareNamesEveryFieldThatDiffers) {
     EXPECT_EQ(replay::compare(a, b), "replay differs: level 3, recorded 0; frames 7, recorded 0");
 }
 
+TEST(Replay, TheTimingLineGivesTheFiguresAndWhereTheWorstFrameFell) {
+    struct Case {
+        std::vector<double> ms;
+        double total;
+        const char *line;
+    };
+    const Case cases[] = {
+        {{}, 0, "timedemo: 0 frames"},
+        {{4}, 0.004, "timedemo: 1 frames in 0.00 s; frame ms: mean 4.00, median 4.00, p99 4.00, worst 4.00 (frame 1)"},
+        // A slow first frame (a first draw) is frame 1, whatever follows.
+        {{45, 1, 2, 1}, 0.049,
+         "timedemo: 4 frames in 0.05 s; frame ms: mean 12.25, median 2.00, p99 45.00, worst 45.00 (frame 1)"},
+        // A level start late in the playback, counted from 1 before sorting.
+        {{1, 1, 1, 1, 30, 2}, 0.036,
+         "timedemo: 6 frames in 0.04 s; frame ms: mean 6.00, median 1.00, p99 30.00, worst 30.00 (frame 5)"},
+        // Equal worst frames: the first of them.
+        {{1, 9, 9}, 0.019,
+         "timedemo: 3 frames in 0.02 s; frame ms: mean 6.33, median 9.00, p99 9.00, worst 9.00 (frame 2)"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(replay::timing_summary(c.ms, c.total), c.line);
+}
+
 TEST(Replay, DamagedFilesAreRefusedWithAReason) {
     replay::File good;
     good.program_version = game_version;
