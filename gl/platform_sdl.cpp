@@ -162,17 +162,20 @@ void restore_stderr(int saved) {
 }
 
 // Mesa's software renderer draws with as many threads as there are cores.
-// Up to a 1920 x 1200 desktop one thread draws our frame, scaled, well
-// within a 60 Hz frame's time (~6 ms of 16.7 at 1920 x 1080), and on two
-// cores a second thread made the same frames cost more processor time
-// (playing: ~0.34 of a core against ~0.39) for nothing the player sees; on
-// larger desktops the threads are kept. Read when the renderer starts, so
-// set before the first window; a player's own LP_NUM_THREADS wins. Other
-// drivers do not read it.
+// Each hands a finished scene back through a fence that the game's thread
+// frees as soon as it looks done, while the drawing thread may still be
+// waking it: on a busy machine that late wake-up wrote into freed memory,
+// and the game died in free() or of a segfault. LP_NUM_THREADS=0 draws on
+// the game's own thread, where no fence crosses threads. Up to a 1920 x 1200
+// desktop that thread draws our frame, scaled, well within a 60 Hz frame's
+// time (~6 ms of 16.7 at 1920 x 1080; the swap waits for the drawing
+// anyway); on larger desktops the threads are kept. Read when the renderer
+// starts, so set before the first window; a player's own LP_NUM_THREADS
+// wins. Other drivers do not read it.
 void choose_software_renderer_threads() {
     SDL_Rect desktop;
     if (getenv("LP_NUM_THREADS") || SDL_GetDisplayBounds(0, &desktop) != 0) return;
-    if ((long long)desktop.w * desktop.h <= 1920LL * 1200) setenv("LP_NUM_THREADS", "1", 0);
+    if ((long long)desktop.w * desktop.h <= 1920LL * 1200) setenv("LP_NUM_THREADS", "0", 0);
 }
 
 // SDL falls back to drivers that draw nowhere when no display answers (a

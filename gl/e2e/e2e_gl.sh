@@ -293,6 +293,21 @@ alt_enter_switches)
     [ "$r" = 1000x600 ] || fail "the window did not take the size 1000x600 ($r)"
     awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "the resized window does not show the frame in 4:3"
     ;;
+rasterizer_wakes_late)
+    # Mesa's rasterizer threads hand each finished scene back through a
+    # fence, which the game's thread frees once it looks done; a rasterizer
+    # thread late to wake its waiter then wrote into freed memory, and the
+    # game died in free() or of a segfault. Here every one wakes 2 ms late;
+    # three playbacks, as a late wake-up need not land on memory in use.
+    [ -f "${SLOW_RASTERIZER_WAKE:-}" ] || fail "SLOW_RASTERIZER_WAKE names no library"
+    for run in 1 2 3; do
+        status=0
+        LD_PRELOAD=$SLOW_RASTERIZER_WAKE timeout 90 "$shooter_gl" -timedemo "$REPLAY" > stdout.txt 2> stderr.txt ||
+            status=$?
+        [ "$status" -eq 0 ] || { cat stderr.txt >&2; fail "timed playback $run ended with status $status"; }
+        grep -qx "replay matches" stdout.txt || fail "playback $run said: $(cat stdout.txt)"
+    done
+    ;;
 focus_pauses)
     # Losing the focus pauses the game; it stays paused when the focus comes
     # back, until the player taps P.
