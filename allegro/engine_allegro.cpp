@@ -230,14 +230,17 @@ void destroy_bitmap(Bitmap *bmp) {
 
 // play_midi loads the patches of the tune's instruments that are not yet
 // loaded; stopped at once, at no volume, the tune sounds nothing.
-void prepare_tune(Tune *tune) {
-    if (!tune || !midi_driver || !midi_driver->load_patches) return;
+void prepare_tune(const char *name) {
+    if (!midi_driver || !midi_driver->load_patches) return;
+    MIDI *tune = ::load_midi(name);
+    if (!tune) return;
     int digital = 0, midi = 0;
     get_volume(&digital, &midi);
     ::set_volume(-1, 0);
-    ::play_midi(tune->native, 0);
+    ::play_midi(tune, 0);
     ::stop_midi();
     ::set_volume(-1, midi);
+    ::destroy_midi(tune);
 }
 
 void destroy_midi(Tune *tune) {

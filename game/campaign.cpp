@@ -26,22 +26,15 @@ void reset_campaign() {
     practice_run = 0;
 }
 
-static void prepare_tune_file(const std::string &path) {
-    if (Tune *t = load_midi(path.c_str())) {
-        prepare_tune(t);
-        destroy_midi(t);
-    }
-}
-
 void prepare_tunes() {
     char name[32];
     for (int level = 0;; level++) {
         snprintf(name, sizeof name, "level%i.mid", level);
         std::string path = data_file(name);
         if (!file_readable(path.c_str())) break;
-        prepare_tune_file(path);
+        prepare_tune(path.c_str());
     }
-    prepare_tune_file(data_file("credits.mid"));
+    prepare_tune(data_file("credits.mid").c_str());
 }
 
 void stop_tune() {

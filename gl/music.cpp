@@ -254,7 +254,7 @@ Tune *load_midi(const char *name) {
 }
 
 // The SoundFont holds every instrument, loaded with the audio.
-void prepare_tune(Tune *) {}
+void prepare_tune(const char *) {}
 
 void destroy_midi(Tune *tune) {
     if (!tune) return;

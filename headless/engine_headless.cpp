@@ -193,7 +193,7 @@ Tune *load_midi(const char *name) {
 void destroy_midi(Tune *tune) { delete tune; }
 
 // No instruments to load.
-void prepare_tune(Tune *) {}
+void prepare_tune(const char *) {}
 
 void play_sample(Sample *s, int volume, int pan, int freq, int loop) {
     if (s) log_sound("play_sample", s->name, volume, pan, freq, loop);

@@ -90,11 +90,12 @@ Bitmap *must_load_bitmap(const char *name);
 Sample *load_wav(const char *name);
 Sample *must_load_sample(const char *name);
 Tune *load_midi(const char *name);
-// Loads what the tune's instruments need, before it first plays, where a
-// binding loads that on a tune's first play and keeps it (Allegro's patches:
-// a level's first tune grew the program for good, mid-run). Silent. Where the
-// instruments load with the audio (a SoundFont), it does nothing.
-void prepare_tune(Tune *tune);
+// Loads what the instruments of the tune in file `name` need, before it
+// first plays, where a binding loads that on a tune's first play and keeps
+// it (Allegro's patches: a level's first tune grew the program for good,
+// mid-run). Silent. Where the instruments load with the audio (a SoundFont)
+// or the tunes are recordings, it does nothing, not even read the file.
+void prepare_tune(const char *name);
 Bitmap *create_bitmap(int w, int h);
 Bitmap *create_bitmap_ex(int depth, int w, int h);
 Bitmap *must_create_bitmap(int w, int h);

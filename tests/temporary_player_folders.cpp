@@ -1,8 +1,8 @@
 // Every unit test runs with the player's folders (and testing::TempDir()) in
-// a temporary place of the binary's own, so that a game begun at New game keeps its replay and its
-// progress there and never in the home of whoever runs the tests. A test
-// that needs folders of its own points the variables elsewhere and puts
-// them back.
+// a temporary place of the binary's own, so that a game begun at New game
+// keeps its replay and its progress there and never in the home of whoever
+// runs the tests. A test that needs folders of its own points the variables
+// elsewhere and puts them back.
 #include "tests/text_files.h"
 
 #include <gtest/gtest.h>

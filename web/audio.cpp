@@ -141,7 +141,7 @@ Tune *load_midi(const char *name) {
 void destroy_midi(Tune *tune) { delete tune; }
 
 // The tunes are recordings, loaded whole.
-void prepare_tune(Tune *) {}
+void prepare_tune(const char *) {}
 
 // Allegro's ranges, which the game uses: volume 0-255, pan 0-255 with 128 in
 // the middle, frequency 1000 for the sample's own.

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Runs COMMAND on an X server of its own: an Xvfb of SCREEN
 # (WIDTHxHEIGHTxDEPTH) on a display number the server picks itself, so that
-# tests run at once never race for a number or share a display (as
-# `xvfb-run -a` could: two servers started together took the same number,
-# and one test's key presses reached the other's program). Every ctest test
+# tests run at once never race for a number or share a display (`xvfb-run
+# -a` takes the first number without a lock file, so two servers started
+# together can take the same one). Every ctest test
 # that drives an X server starts it through here (CMake's X_SERVER).
 #
 # The command also gets player folders of its own (XDG_CONFIG_HOME and
