@@ -23,7 +23,8 @@ seed_corpus "$corpus" "$data"
 
 # FUZZ_JOBS targets at once (default: one a core, at most 8): each target is
 # one process, so its SECONDS are the same whatever runs beside it.
-jobs=${FUZZ_JOBS:-$(n=$(nproc); [ "$n" -le 8 ] || n=8; echo "$n")}
+. tools/cores.sh
+jobs=${FUZZ_JOBS:-$(cores_up_to 8)}
 run_target() {   # target; its report goes to build-fuzz/<target>.report
     local t=$1 log=build-fuzz/$1.log report=build-fuzz/$1.report
     echo "== $t: ${seconds} s" > "$report"

@@ -92,7 +92,8 @@ build_packages() {   # output folder, DEB_BUILD_OPTIONS
 
 # The builds use every core (at most 8); debian/rules runs the tests as
 # many at once.
-jobs=$(n=$(nproc); [ "$n" -le 8 ] || n=8; echo "$n")
+. "$root/tools/cores.sh"
+jobs=$(cores_up_to 8)
 start=$(date +%s)
 build_packages "$work/first" "parallel=$jobs"
 echo "first package build, with its tests: $(($(date +%s) - start)) s"

@@ -26,7 +26,8 @@ cd "$build/tests"
 # every game a test starts is a new game (shell/new_game.h), whatever the
 # tests before it played in that process. SANITIZE_JOBS processes (default:
 # one a core, at most 4), each with gtest's shard of the tests.
-jobs=${SANITIZE_JOBS:-$(n=$(nproc); [ "$n" -le 4 ] || n=4; echo "$n")}
+. tools/cores.sh
+jobs=${SANITIZE_JOBS:-$(cores_up_to 4)}
 pids=()
 for ((i = 0; i < jobs; i++)); do
     GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i ./unit_tests --gtest_brief=1 "$@" > "shard$i.log" 2>&1 &
