@@ -19,7 +19,7 @@ for replay in "${replays[@]}"; do
     replay=$(realpath "$replay")
     for program in bench/shooter-headless shooter shooter-gl; do
         [ -x "$build/$program" ] || continue
-        run=(timeout 900 xvfb-run -a -s "-noreset -screen 0 640x480x24" "$build/$program" -window)
+        run=(timeout 900 bash "$here/tests/e2e/x_server.sh" 640x480x24 "$build/$program" -window)
         [ "$program" = bench/shooter-headless ] && run=(timeout 900 "$build/$program")
         line=$(cd "$build/data" && SHOOTER_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
             "${run[@]}" -timedemo "$replay" 2>/dev/null | grep '^timedemo:')
