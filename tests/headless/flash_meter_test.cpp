@@ -82,9 +82,9 @@ TEST(FlashMeter, CountsFlashesOverAQuarterOfTheFieldByTheirRules) {
 headless::FlashMeter *meter = nullptr;
 void measure_presented() { headless::measure_frame(meter, back_buffer, now); }
 
-// Plays `name` from the kept replays with full or soft flashes in a child
-// process; its flashing seconds, or -1 when it did not play to its end.
-int flashing_seconds_of(const char *name, int soft) {
+// Starts playing `name` from the kept replays with full or soft flashes in
+// a child process, which ends with its flashing seconds.
+pid_t start_playing(const char *name, int soft) {
     pid_t child = fork();
     if (child == 0) {
         headless::FlashMeter m;
@@ -99,17 +99,24 @@ int flashing_seconds_of(const char *name, int soft) {
         headless::finish_measure(&m);
         _exit(status == 0 ? std::min(headless::flashing_seconds(m), 100) : 255);
     }
+    return child;
+}
+
+// The child's flashing seconds, or -1 when it did not play to its end.
+int flashing_seconds_of(pid_t child) {
     int status = -1;
-    waitpid(child, &status, 0);
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
     return WEXITSTATUS(status);
 }
 
 // The nuke's orange flash covers the screen: the meter finds it at full
-// strength, and none of it, nor anything else, with soft flashes.
+// strength, and none of it, nor anything else, with soft flashes. The two
+// play at once: each is long, and they share nothing.
 TEST(FlashMeter, SoftFlashesLeaveTheNukeRunWithoutAFlashingSecond) {
-    EXPECT_GT(flashing_seconds_of("nuke.rpl", 0), 0);
-    EXPECT_EQ(flashing_seconds_of("nuke.rpl", 1), 0);
+    pid_t full = start_playing("nuke.rpl", 0), soft = start_playing("nuke.rpl", 1);
+    EXPECT_GT(flashing_seconds_of(full), 0);
+    EXPECT_EQ(flashing_seconds_of(soft), 0);
 }
 
 }  // namespace
