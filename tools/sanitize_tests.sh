@@ -7,6 +7,7 @@
 # usage: tools/sanitize_tests.sh [extra unit_tests arguments, e.g. --gtest_filter=...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/cores.sh
 build=build-asan
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
 
@@ -26,7 +27,6 @@ cd "$build/tests"
 # every game a test starts is a new game (shell/new_game.h), whatever the
 # tests before it played in that process. SANITIZE_JOBS processes (default:
 # one a core, at most 4), each with gtest's shard of the tests.
-. tools/cores.sh
 jobs=${SANITIZE_JOBS:-$(cores_up_to 4)}
 pids=()
 for ((i = 0; i < jobs; i++)); do
