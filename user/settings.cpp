@@ -372,35 +372,59 @@ class KeptLines {
     bool in_order = true;
 };
 
+// Two lists of kept lines alike, compared in plain loops without the
+// fuzzer's hooks (see fuzz/coverage_ignore.txt): memcmp's would tell it
+// nothing of lines compared with their own copies.
+bool same_chars(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    const char *const x = a.data(), *const y = b.data();
+    for (size_t i = 0; i < a.size(); i++)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+[[gnu::noinline]] bool same_lines(const std::vector<SettingsEntry> &a, const std::vector<SettingsEntry> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (!same_chars(a[i].section, b[i].section) || !same_chars(a[i].name, b[i].name) ||
+            !same_chars(a[i].value, b[i].value))
+            return false;
+    return true;
+}
+
 // The game's own values in `s`, as the file writes them, in the order of its
-// text; a key the player has not set is left out. Views, made without a copy: the
-// numbers are written into the object, which is therefore not copied.
+// text, and so of its sections. Views, made without a copy: the numbers are
+// written into the object, which is therefore not copied.
 struct GameEntries {
-    EntryView at[9 + settings_action_count];
-    size_t count = 0;
+    static constexpr size_t slots = 9 + settings_action_count;
+    // Each value in its own slot, so that two Settings' are compared slot by
+    // slot; a key the player has not set is not `written`.
+    EntryView at[slots];
+    Section sections[slots];
+    bool written[slots];
     char numbers[5][12];
 
     explicit GameEntries(const Settings &s) {
-        add("display", "mode", s.windowed ? "window" : "fullscreen");
-        add("display", "scale", number(0, s.scale));
-        add("display", "smooth", s.smooth ? "true" : "false");
-        add("frame", "cap", s.frame_cap < 0 ? "display" : s.frame_cap == 0 ? "off" : number(1, s.frame_cap));
-        add("sound", "music", number(2, s.music));
-        add("sound", "effects", number(3, s.effects));
+        add(display_section, "mode", s.windowed ? "window" : "fullscreen");
+        add(display_section, "scale", number(0, s.scale));
+        add(display_section, "smooth", s.smooth ? "true" : "false");
+        add(frame_section, "cap", s.frame_cap < 0 ? "display" : s.frame_cap == 0 ? "off" : number(1, s.frame_cap));
+        add(sound_section, "music", number(2, s.music));
+        add(sound_section, "effects", number(3, s.effects));
         for (int i = 0; i < settings_action_count; i++)
-            if (!s.keys[i].empty()) add("keys", settings_action_names[i], s.keys[i]);
-        add("comfort", "flashes", s.soft_flashes ? "soft" : "full");
-        add("assist", "speed", number(4, s.speed));
-        add("assist", "invincible", s.invincible ? "true" : "false");
+            add(keys_section, settings_action_names[i], s.keys[i], !s.keys[i].empty());
+        add(comfort_section, "flashes", s.soft_flashes ? "soft" : "full");
+        add(assist_section, "speed", number(4, s.speed));
+        add(assist_section, "invincible", s.invincible ? "true" : "false");
     }
     GameEntries(const GameEntries &) = delete;
     GameEntries &operator=(const GameEntries &) = delete;
-    const EntryView *begin() const { return at; }
-    const EntryView *end() const { return at + count; }
 
   private:
-    void add(std::string_view section, std::string_view name, std::string_view value) {
-        at[count++] = {section, name, value};
+    size_t count = 0;
+    void add(Section section, std::string_view name, std::string_view value, bool is_written = true) {
+        sections[count] = section, written[count] = is_written;
+        at[count++] = {known_sections[section], name, value};
     }
     std::string_view number(int slot, int n) {
         char *const at = numbers[slot];
@@ -481,7 +505,7 @@ int parse_settings(std::string_view text, Settings *out, std::string *problem) {
         default:
             continue;
         }
-        const Field field = kind < read_sections ? field_of(kind, l.name) : no_field;
+        const Field field = field_of(kind, l.name);   // none outside the sections read
         if (field != no_field) {
             memcpy(value, l.value.data(), l.value.size());
             value[l.value.size()] = '\0';
@@ -531,12 +555,12 @@ std::string settings_text(const Settings &s) {
     put_kept(0);   // lines before any section stay before them all
     // The game's sections, each with its heading even when it has no line.
     const GameEntries ours(s);
+    size_t e = 0;   // its values are in the order of the sections
     for (size_t k = 0; k < read_sections; k++) {
-        const std::string_view section = known_sections[k];
         if (k > 0) o += '\n';
-        o.append("[").append(section) += "]\n";
-        for (const EntryView &e : ours)
-            if (same(e.section, section)) add_entry_line(&o, e.name, e.value);
+        o.append("[").append(known_sections[k]) += "]\n";
+        for (; e < GameEntries::slots && ours.sections[e] == Section(k); e++)
+            if (ours.written[e]) add_entry_line(&o, ours.at[e].name, ours.at[e].value);
         put_kept(k + 1);
     }
     // The kept sections, ours first, then the others in the order first met.
@@ -556,17 +580,6 @@ std::string updated_settings_text(std::string_view original, const Settings &s) 
 }
 
 std::string updated_settings_text(std::string_view original, const Settings &read, const Settings &s) {
-    // What `s` holds otherwise than the file. Of the game's keys the last
-    // value read wins, so a changed one rewrites every line of its name.
-    const GameEntries had(read), now(s);
-    std::vector<EntryView> changed;
-    changed.reserve(now.count + s.kept.size());
-    for (const EntryView &e : now) {
-        auto h = std::find_if(had.begin(), had.end(), [&e](const EntryView &o) {
-            return same(o.section, e.section) && same(o.name, e.name);
-        });
-        if (h == had.end() || !same(h->value, e.value)) changed.push_back(e);
-    }
     // Lines the game does not read may repeat a name with other values: the
     // n-th line of a name takes the n-th value `s` keeps of it, and values
     // beyond the file's lines are added. The kept values are sorted by name
@@ -575,12 +588,16 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     // are counted at the index of its first value. When `s` keeps what was
     // read, none are sorted: each such line stays as it is (the file's n-th
     // line of a name is the n-th value read of it).
+    const bool kept_as_read = same_lines(s.kept, read.kept);
+    // What `s` holds otherwise than the file. Of the game's keys the last
+    // value read wins, so a changed one rewrites every line of its name.
+    const GameEntries had(read), now(s);
+    std::vector<EntryView> changed;
+    changed.reserve(GameEntries::slots + (kept_as_read ? 0 : s.kept.size()));
+    for (size_t i = 0; i < GameEntries::slots; i++)
+        if (now.written[i] && (!had.written[i] || !same(had.at[i].value, now.at[i].value)))
+            changed.push_back(now.at[i]);
     const size_t rewritable = changed.size();
-    auto same_entry = [](const SettingsEntry &a, const SettingsEntry &b) {
-        return same(a.section, b.section) && same(a.name, b.name) && same(a.value, b.value);
-    };
-    const bool kept_as_read = s.kept.size() == read.kept.size() &&
-                              std::equal(s.kept.begin(), s.kept.end(), read.kept.begin(), same_entry);
     std::vector<EntryView> kept;
     if (!kept_as_read) kept.reserve(s.kept.size());
     for (size_t i = 0; !kept_as_read && i < s.kept.size(); i++)
@@ -630,32 +647,40 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     for (const char *at = original.data(); at < file_end; at = l.next) {
         read_line(at, file_end, &l);
         const char *const start = at;
-        if (l.kind == Line::unreadable) continue;   // the copy set aside keeps it
-        if (l.kind == Line::blank) {
+        std::string_view with;   // the value the line is written with; none: as it is
+        bool rewrite = false;
+        switch (l.kind) {
+        case Line::unreadable:
+            continue;   // the copy set aside keeps it
+        case Line::blank:
             add_line_as_is(&blanks, start, l);
             continue;
-        }
-        if (l.kind == Line::heading) {
+        case Line::heading:
             add_missing(section);
             section = l.name;
             kind = section_of(section);
-        }
-        out += blanks;
-        blanks.clear();
-        std::string_view with;   // the value the line is written with; none: as it is
-        bool rewrite = false;
-        if (l.kind == Line::entry && !(kind < read_sections && field_of(kind, l.name) != no_field)) {
-            size_t first = first_of(section, l.name);
-            if (first != std::string_view::npos) {
-                size_t n = first + seen[first]++;
-                if (same_name(n, first) && !same(kept[n].value, l.value)) with = kept[n].value, rewrite = true;
-            }
-        } else if (l.kind == Line::entry) {
-            for (size_t i = 0; i < rewritable; i++)
-                if (same(changed[i].section, section) && same(changed[i].name, l.name)) {
-                    with = changed[i].value, rewrite = true;
-                    done[i] = true;
+            break;
+        case Line::entry:
+            if (field_of(kind, l.name) == no_field) {
+                size_t first = first_of(section, l.name);
+                if (first != std::string_view::npos) {
+                    size_t n = first + seen[first]++;
+                    if (same_name(n, first) && !same(kept[n].value, l.value)) with = kept[n].value, rewrite = true;
                 }
+            } else {
+                for (size_t i = 0; i < rewritable; i++)
+                    if (same(changed[i].section, section) && same(changed[i].name, l.name)) {
+                        with = changed[i].value, rewrite = true;
+                        done[i] = true;
+                    }
+            }
+            break;
+        default:
+            break;
+        }
+        if (!blanks.empty()) {
+            out += blanks;
+            blanks.clear();
         }
         if (rewrite) add_entry_line(&out, l.name, with);
         else add_line_as_is(&out, start, l);
