@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string_view>
 #include <tuple>
 
@@ -210,7 +209,7 @@ std::string_view trimmed(const char *first, const char *end) {
 }
 
 // Reads the line at `at`, which is before `end`, the text's end, into `l`.
-void read_line(const char *at, const char *end, Line *l) {
+[[gnu::noinline]] void read_line(const char *at, const char *end, Line *l) {
     // To the first '=' or ':', then to the line's end.
     const char *p = at, *split = nullptr;
     bool zero = false;
@@ -283,7 +282,16 @@ struct EntryView {
 // "name = value"; a value that starts with ';' follows the '=' at once,
 // or it would read back as a comment.
 void add_entry_line(std::string *out, std::string_view name, std::string_view value) {
-    out->append(name).append(!value.empty() && value[0] == ';' ? " =" : " = ").append(value) += '\n';
+    const std::string_view equals = !value.empty() && *value.data() == ';' ? " =" : " = ";
+    // Made in place: each append is a call of its own in the fuzzers' build.
+    const size_t at = out->size();
+    out->resize(at + name.size() + equals.size() + value.size() + 1);
+    char *p = out->data() + at;
+    memcpy(p, name.data(), name.size());
+    memcpy(p += name.size(), equals.data(), equals.size());
+    p += equals.size();
+    if (!value.empty()) memcpy(p, value.data(), value.size());
+    p[value.size()] = '\n';
 }
 
 // A line of the file as it is, with its '\n' (the last line gets one).
@@ -292,18 +300,64 @@ void add_line_as_is(std::string *out, const char *start, const Line &l) {
     else out->append(start, size_t(l.end - start)) += '\n';
 }
 
+// Two texts alike, compared in a plain loop without the fuzzer's hooks (see
+// fuzz/coverage_ignore.txt): where texts of the file are compared with each
+// other or with their own copies, memcmp's would tell it nothing.
+[[gnu::noinline]] bool same_chars(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const char *const x = a.data(), *const y = b.data();
+    for (size_t i = 0; i < a.size(); i++)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // A kept line's rank in the order the file is written: 0 before any
-// section, then ours, then the others in the order first met. A map only
-// for sections the game does not know (most files have none).
-struct SectionRanks {
-    std::map<std::string_view, size_t> others;
+// section, then ours, then the others in the order first met, found in a
+// table of their own by their hash (most files have none). The table's walk
+// runs without the fuzzer's hooks (see fuzz/coverage_ignore.txt): a map's
+// compares and nodes were most of the work of a file of many sections.
+class SectionRanks {
+  public:
     size_t rank_of(Section kind, std::string_view section) {
         if (kind == no_section) return 0;
         if (kind != other_section) return size_t(kind) + 1;
-        return others.try_emplace(section, std::size(known_sections) + 1 + others.size()).first->second;
+        return other_rank(section);
     }
     size_t rank_of(std::string_view section) {
         return rank_of(section.empty() ? no_section : section_of(section), section);
+    }
+    // One more than the highest rank given.
+    size_t ranks() const { return std::size(known_sections) + 1 + others; }
+
+  private:
+    struct Slot {
+        std::string_view section;
+        size_t rank;   // 0: an empty slot
+    };
+    std::vector<Slot> slots;   // a power of two of them, at most half full
+    size_t others = 0;
+
+    static size_t hash(std::string_view text) {
+        size_t h = 14695981039346656037u;
+        for (size_t i = 0; i < text.size(); i++) h = (h ^ (unsigned char)text.data()[i]) * 1099511628211u;
+        return h;
+    }
+    [[gnu::noinline]] size_t other_rank(std::string_view section) {
+        if (2 * (others + 1) > slots.size()) {
+            std::vector<Slot> old(std::max<size_t>(16, 2 * slots.size()), Slot{{}, 0});
+            old.swap(slots);
+            for (const Slot &s : old)
+                if (s.rank) *free_slot(s.section) = s;
+        }
+        Slot *s = free_slot(section);
+        if (!s->rank) *s = {section, ranks()}, others++;
+        return s->rank;
+    }
+    // The slot of `section`, or the empty one where it goes.
+    Slot *free_slot(std::string_view section) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash(section) & mask;; at = (at + 1) & mask)
+            if (!slots[at].rank || same_chars(slots[at].section, section)) return &slots[at];
     }
 };
 
@@ -313,8 +367,8 @@ std::vector<size_t> written_ranks(const std::vector<SettingsEntry> &kept) {
     std::vector<size_t> ranks;
     ranks.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++)
-        ranks.push_back(i > 0 && same(kept[i].section, kept[i - 1].section) ? ranks.back()
-                                                                            : sections.rank_of(kept[i].section));
+        ranks.push_back(i > 0 && same_chars(kept[i].section, kept[i - 1].section) ? ranks.back()
+                                                                                  : sections.rank_of(kept[i].section));
     return ranks;
 }
 
@@ -372,17 +426,7 @@ class KeptLines {
     bool in_order = true;
 };
 
-// Two lists of kept lines alike, compared in plain loops without the
-// fuzzer's hooks (see fuzz/coverage_ignore.txt): memcmp's would tell it
-// nothing of lines compared with their own copies.
-bool same_chars(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    const char *const x = a.data(), *const y = b.data();
-    for (size_t i = 0; i < a.size(); i++)
-        if (x[i] != y[i]) return false;
-    return true;
-}
-
+// Two lists of kept lines alike, each text compared by same_chars.
 [[gnu::noinline]] bool same_lines(const std::vector<SettingsEntry> &a, const std::vector<SettingsEntry> &b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
@@ -518,7 +562,7 @@ int parse_settings(std::string_view text, Settings *out, std::string *problem) {
         if (!ranked) rank = sections.rank_of(kind, section), ranked = true;
         kept.add(section, l.name, l.value, rank);
     }
-    kept.copy_to(&out->kept, sections.others.size() + std::size(known_sections) + 1);
+    kept.copy_to(&out->kept, sections.ranks());
     return clean;
 }
 
