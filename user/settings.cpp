@@ -1,25 +1,15 @@
-// settings.ini: its lines read one by one, the whole text of a new file, the
-// change of an existing one in its own lines, and the careful write under a
-// lock.
+// settings.ini's text: its lines read one by one, the whole text of a new
+// file, and the change of an existing one in its own lines (the file itself:
+// settings_file.cpp).
 #include "user/settings.h"
-
-#include "files/careful_write.h"
-#include "files/file_lock.h"
-#include "files/printable.h"
-#include "user/user_folders.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <map>
-#include <numeric>
 #include <string_view>
 #include <tuple>
 
@@ -34,24 +24,62 @@ constexpr std::string_view known_sections[] = {"display", "frame", "sound", "key
                                                "comfort", "assist", "game", "pad"};
 const size_t read_sections = 6;   // the first six
 
-// The names take() reads other than the keys', each with its section. A line
-// of any other name is kept as read.
-constexpr std::string_view game_names[][2] = {
-    {"display", "mode"}, {"display", "scale"}, {"display", "smooth"}, {"frame", "cap"},   {"sound", "music"},
-    {"sound", "effects"}, {"comfort", "flashes"}, {"assist", "speed"}, {"assist", "invincible"}};
+// A section as the reader knows it, found once at its heading: its place in
+// known_sections, or none of them. Lines before any heading are in none.
+enum Section : size_t {
+    display_section, frame_section, sound_section, keys_section, comfort_section, assist_section,
+    no_section = std::size(known_sections), other_section
+};
 
-// One of the sections take() reads: the first six known.
-bool reads_section(std::string_view section) {
-    return std::find(known_sections, known_sections + read_sections, section) != known_sections + read_sections;
+// Two texts alike. A compare of its own: the standard one is a call of its
+// own in the fuzzers' build, a literal's length is known here.
+bool same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-bool game_reads(std::string_view section, std::string_view name) {
-    for (const auto &n : game_names)
-        if (section == n[0] && name == n[1]) return true;
-    if (section == "keys")
-        for (const char *action : settings_action_names)
-            if (name == action) return true;
-    return false;
+Section section_of(std::string_view name) {
+    for (size_t k = 0; k < std::size(known_sections); k++)
+        if (same(name, known_sections[k])) return Section(k);
+    return other_section;
+}
+
+// What a line of a section the game reads sets: one of its values, a key
+// of [keys] (key_field + the action's place), or nothing: a line kept as read.
+enum Field : int {
+    mode_field, scale_field, smooth_field, cap_field, music_field, effects_field, flashes_field, speed_field,
+    invincible_field, key_field, no_field = key_field + settings_action_count
+};
+
+// The one list of the names the game reads, each in its section.
+Field field_of(Section section, std::string_view name) {
+    switch (section) {
+    case display_section:
+        if (same(name, "mode")) return mode_field;
+        if (same(name, "scale")) return scale_field;
+        if (same(name, "smooth")) return smooth_field;
+        break;
+    case frame_section:
+        if (same(name, "cap")) return cap_field;
+        break;
+    case sound_section:
+        if (same(name, "music")) return music_field;
+        if (same(name, "effects")) return effects_field;
+        break;
+    case keys_section:
+        for (int i = 0; i < settings_action_count; i++)
+            if (same(name, settings_action_names[i])) return Field(key_field + i);
+        break;
+    case comfort_section:
+        if (same(name, "flashes")) return flashes_field;
+        break;
+    case assist_section:
+        if (same(name, "speed")) return speed_field;
+        if (same(name, "invincible")) return invincible_field;
+        break;
+    default:
+        break;
+    }
+    return no_field;
 }
 
 int whole_number(const char *text, int lo, int hi, int *out) {
@@ -71,132 +99,169 @@ int truth(const char *text, int *out) {
     return 0;
 }
 
-// 1: understood; 0: a value out of range; -1: a name the game does not read.
-int take(Settings *s, std::string_view sec, std::string_view name, const char *value) {
-    if (sec == "display") {
-        if (name == "mode") {
-            if (strcasecmp(value, "fullscreen") == 0) return s->windowed = 0, 1;
-            if (strcasecmp(value, "window") == 0) return s->windowed = 1, 1;
-            return 0;
-        }
-        if (name == "scale") return whole_number(value, 0, 64, &s->scale);
-        if (name == "smooth") return truth(value, &s->smooth);
-    } else if (sec == "frame") {
-        if (name == "cap") {
-            if (strcasecmp(value, "display") == 0) return s->frame_cap = -1, 1;
-            if (strcasecmp(value, "off") == 0) return s->frame_cap = 0, 1;
-            return whole_number(value, 1, 1000, &s->frame_cap);
-        }
-    } else if (sec == "sound") {
-        if (name == "music") return whole_number(value, 0, 100, &s->music);
-        if (name == "effects") return whole_number(value, 0, 100, &s->effects);
-    } else if (sec == "comfort") {
-        if (name == "flashes") {
-            if (strcasecmp(value, "full") == 0) return s->soft_flashes = 0, 1;
-            if (strcasecmp(value, "soft") == 0) return s->soft_flashes = 1, 1;
-            return 0;
-        }
-    } else if (sec == "assist") {
-        if (name == "speed") {
-            int speed;
-            if (!whole_number(value, 50, 100, &speed) || speed % 10 != 0) return 0;
-            return s->speed = speed, 1;
-        }
-        if (name == "invincible") return truth(value, &s->invincible);
-    } else if (sec == "keys") {
-        for (int i = 0; i < settings_action_count; i++)
-            if (name == settings_action_names[i]) {
-                if (!*value) return 0;
-                s->keys[i] = value;
-                return 1;
-            }
+// 1: understood; 0: a value out of range.
+int take(Settings *s, Field field, const char *value) {
+    switch (field) {
+    case mode_field:
+        if (strcasecmp(value, "fullscreen") == 0) return s->windowed = 0, 1;
+        if (strcasecmp(value, "window") == 0) return s->windowed = 1, 1;
+        return 0;
+    case scale_field:
+        return whole_number(value, 0, 64, &s->scale);
+    case smooth_field:
+        return truth(value, &s->smooth);
+    case cap_field:
+        if (strcasecmp(value, "display") == 0) return s->frame_cap = -1, 1;
+        if (strcasecmp(value, "off") == 0) return s->frame_cap = 0, 1;
+        return whole_number(value, 1, 1000, &s->frame_cap);
+    case music_field:
+        return whole_number(value, 0, 100, &s->music);
+    case effects_field:
+        return whole_number(value, 0, 100, &s->effects);
+    case flashes_field:
+        if (strcasecmp(value, "full") == 0) return s->soft_flashes = 0, 1;
+        if (strcasecmp(value, "soft") == 0) return s->soft_flashes = 1, 1;
+        return 0;
+    case speed_field: {
+        int speed;
+        if (!whole_number(value, 50, 100, &speed) || speed % 10 != 0) return 0;
+        return s->speed = speed, 1;
     }
-    return -1;
+    case invincible_field:
+        return truth(value, &s->invincible);
+    default:   // a key
+        if (!*value) return 0;
+        s->keys[field - key_field] = value;
+        return 1;
+    }
 }
 
 // One line of the file, as read: views into the file's text.
 struct Line {
-    enum Kind { blank, comment, heading, entry, unreadable } kind = blank;
+    enum Kind { blank, comment, heading, entry, unreadable } kind;
     std::string_view name, value;   // a heading's section in `name`
-    const char *problem = "";       // why an unreadable line is one
+    const char *problem;            // why an unreadable line is one
+    const char *end, *next;   // the line's end (its '\n' or the text's), the next line's start
 };
 
-// The lines are read through views of the text: a copy of every line and
-// of its parts was most of the work (a file is read and written several
-// times a run of the fuzzer). Only what is kept is copied. The searches
-// are memchr, or plain loops where only a few characters are looked at: the
-// standard searches for one of a set call memchr for every character, and
-// a loop over every character pays the fuzzer's hook on each of its compares.
-bool is_space(char c) { return (unsigned char)c <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
-
-std::string_view trimmed(std::string_view text) {
-    size_t first = 0, end = text.size();
-    while (first < end && is_space(text[first])) first++;
-    while (end > first && is_space(text[end - 1])) end--;
-    return text.substr(first, end - first);
-}
-
-// What follows " ;" or "\t;" is a comment.
-std::string_view without_comment(std::string_view text) {
-    for (size_t i = text.find(';', 1); i != std::string_view::npos; i = text.find(';', i + 1))
-        if (text[i - 1] == ' ' || text[i - 1] == '\t') return text.substr(0, i);
-    return text;
-}
-
-Line read_line(std::string_view raw) {
-    Line l;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (raw.size() > longest_settings_line) {
-        l.kind = Line::unreadable, l.problem = "is too long";
-        return l;
-    }
-    if (raw.find('\0') != std::string_view::npos) {
-        l.kind = Line::unreadable, l.problem = "holds a zero byte";
-        return l;
-    }
-    std::string_view text = trimmed(raw);
-    if (text.empty()) return l;
-    if (text[0] == ';' || text[0] == '#') {
-        l.kind = Line::comment;
-        return l;
-    }
-    if (text[0] == '[') {
-        size_t close = text.find(']');
-        l.name = close == std::string_view::npos ? std::string_view() : trimmed(text.substr(1, close - 1));
-        std::string_view rest = close == std::string_view::npos ? std::string_view() : trimmed(text.substr(close + 1));
-        if (l.name.empty() || (!rest.empty() && rest[0] != ';' && rest[0] != '#')) {
-            l.kind = Line::unreadable, l.problem = "is not a section heading";
-            return l;
+// What a line is, from what read_line found in it: longer than a line may
+// be, a zero byte in it, the first character of its text (0: none); for a
+// heading, a ']' and a name before it, and the first character after the ']'
+// and spaces (0: none); for an entry, an '=' or ':' (the first of them), a
+// name before it, and whether that is a ':'. These branches are what the
+// fuzzer sees of a line, so this is never inlined into read_line, which
+// runs without hooks. Each part is a number of its own, and characters are
+// told apart by switches: in the fuzzers' build a part read through a
+// pointer costs a hook for its alignment check, and a compare of a
+// character one, a switch none.
+enum Reading {
+    blank_line, comment_line, heading_line, entry_line, colon_entry_line, too_long_line, zero_line,
+    unclosed_heading_line, unnamed_heading_line, no_heading_line, no_equals_line, no_name_line
+};
+[[gnu::noinline]] Reading line_kind(bool too_long, bool zero, char first, bool closed, bool named, char after,
+                                    bool split, bool colon) {
+    if (too_long) return too_long_line;
+    if (zero) return zero_line;
+    switch (first) {
+    case '\0':
+        return blank_line;
+    case ';':
+    case '#':
+        return comment_line;
+    case '[':
+        if (!closed) return unclosed_heading_line;
+        if (!named) return unnamed_heading_line;
+        switch (after) {
+        case '\0':
+        case ';':
+        case '#':
+            return heading_line;
+        default:
+            return no_heading_line;
         }
-        l.kind = Line::heading;
-        return l;
+    default:
+        break;
     }
-    size_t equals = text.find('=');   // or a ':' before it
-    const size_t colon = text.substr(0, equals).find(':');
-    if (colon != std::string_view::npos) equals = colon;
-    if (equals == std::string_view::npos) {
-        l.kind = Line::unreadable, l.problem = "has no '='";
-        return l;
-    }
-    l.name = trimmed(text.substr(0, equals));
-    l.value = trimmed(without_comment(text.substr(equals + 1)));
-    if (l.name.empty()) {
-        l.kind = Line::unreadable, l.problem = "has no name before its '='";
-        return l;
-    }
-    l.kind = Line::entry;
-    return l;
+    if (!split) return no_equals_line;
+    if (!named) return no_name_line;
+    return colon ? colon_entry_line : entry_line;
 }
 
-// Takes the next line of `rest` (without its '\n') into `line`; false at the
-// end. The lines are walked in place: a list of them cost an allocation and a
-// count of the text on every read.
-bool next_line(std::string_view *rest, std::string_view *line) {
-    if (rest->empty()) return false;
-    size_t end = rest->find('\n');
-    *line = rest->substr(0, end);
-    rest->remove_prefix(end == std::string_view::npos ? rest->size() : end + 1);
-    return true;
+// The walk over every character of every line, read and written, runs
+// without the fuzzer's hooks (see fuzz/coverage_ignore.txt), in plain loops:
+// a call of the standard searches cost more than the few characters of a
+// line, and a loop of hooks more still. line_kind's branches say what the line is.
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(const char *first, const char *end) {
+    while (first < end && is_space(*first)) first++;
+    while (end > first && is_space(end[-1])) end--;
+    return std::string_view(first, size_t(end - first));
+}
+
+// Reads the line at `at`, which is before `end`, the text's end, into `l`.
+[[gnu::noinline]] void read_line(const char *at, const char *end, Line *l) {
+    // To the first '=' or ':', then to the line's end.
+    const char *p = at, *split = nullptr;
+    bool zero = false;
+    for (; p < end; p++) {
+        const char c = *p;
+        if (c == '\n') break;
+        if (c == '=' || c == ':') {
+            split = p;
+            break;
+        }
+        zero |= c == '\0';
+    }
+    for (; p < end; p++) {
+        const char c = *p;
+        if (c == '\n') break;
+        zero |= c == '\0';
+    }
+    l->end = p;
+    l->next = p < end ? p + 1 : p;
+    const char *const raw_end = p > at && p[-1] == '\r' ? p - 1 : p;
+    const bool too_long = size_t(raw_end - at) > longest_settings_line;
+    std::string_view text, name, value;
+    char after = '\0';
+    bool closed = false;
+    if (!too_long && !zero) text = trimmed(at, raw_end);
+    const char *const last = text.data() + text.size();
+    if (!text.empty() && *text.data() == '[') {
+        const char *close = text.data();
+        while (close < last && *close != ']') close++;
+        closed = close < last;
+        if (closed) {
+            name = trimmed(text.data() + 1, close);
+            const std::string_view rest = trimmed(close + 1, last);
+            if (!rest.empty()) after = *rest.data();
+        }
+    } else if (!text.empty() && split) {
+        // The text holds the line's every '=' and ':', the first one first.
+        name = trimmed(text.data(), split);
+        // What follows " ;" or "\t;" is a comment; a ';' just after the '=' is not.
+        const char *value_end = last;
+        for (const char *c = split + 2; c < last; c++)
+            if (*c == ';' && (c[-1] == ' ' || c[-1] == '\t')) {
+                value_end = c;
+                break;
+            }
+        value = trimmed(split + 1, value_end);
+    }
+    struct Meaning {
+        Line::Kind kind;
+        const char *problem;
+    };
+    static const Meaning meanings[] = {
+        {Line::blank, ""}, {Line::comment, ""}, {Line::heading, ""}, {Line::entry, ""}, {Line::entry, ""},
+        {Line::unreadable, "is too long"}, {Line::unreadable, "holds a zero byte"},
+        {Line::unreadable, "is not a section heading"}, {Line::unreadable, "is not a section heading"},
+        {Line::unreadable, "is not a section heading"}, {Line::unreadable, "has no '='"},
+        {Line::unreadable, "has no name before its '='"}};
+    const Meaning &m = meanings[line_kind(too_long, zero, text.empty() ? '\0' : *text.data(), closed,
+                                          !name.empty(), after, split, split && *split == ':')];
+    l->kind = m.kind, l->problem = m.problem;
+    l->name = name, l->value = m.kind == Line::entry ? value : std::string_view();
 }
 
 // A name's line as the file writes it: views of the Settings it comes from,
@@ -208,20 +273,82 @@ struct EntryView {
 // "name = value"; a value that starts with ';' follows the '=' at once,
 // or it would read back as a comment.
 void add_entry_line(std::string *out, std::string_view name, std::string_view value) {
-    out->append(name).append(!value.empty() && value[0] == ';' ? " =" : " = ").append(value) += '\n';
+    const std::string_view equals = !value.empty() && *value.data() == ';' ? " =" : " = ";
+    // Made in place: each append is a call of its own in the fuzzers' build.
+    const size_t at = out->size();
+    out->resize(at + name.size() + equals.size() + value.size() + 1);
+    char *p = out->data() + at;
+    memcpy(p, name.data(), name.size());
+    memcpy(p += name.size(), equals.data(), equals.size());
+    p += equals.size();
+    if (!value.empty()) memcpy(p, value.data(), value.size());
+    p[value.size()] = '\n';
+}
+
+// A line of the file as it is, with its '\n' (the last line gets one).
+void add_line_as_is(std::string *out, const char *start, const Line &l) {
+    if (l.next > l.end) out->append(start, size_t(l.next - start));
+    else out->append(start, size_t(l.end - start)) += '\n';
+}
+
+// Two texts alike, compared in a plain loop without the fuzzer's hooks (see
+// fuzz/coverage_ignore.txt): where texts of the file are compared with each
+// other or with their own copies, memcmp's would tell it nothing.
+[[gnu::noinline]] bool same_chars(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const char *const x = a.data(), *const y = b.data();
+    for (size_t i = 0; i < a.size(); i++)
+        if (x[i] != y[i]) return false;
+    return true;
 }
 
 // A kept line's rank in the order the file is written: 0 before any
-// section, then ours, then the others in the order first met. A map only
-// for sections the game does not know (most files have none).
-struct SectionRanks {
-    std::map<std::string_view, size_t> others;
+// section, then ours, then the others in the order first met, found in a
+// table of their own by their hash (most files have none). The table's walk
+// runs without the fuzzer's hooks (see fuzz/coverage_ignore.txt): a map's
+// compares and nodes were most of the work of a file of many sections.
+class SectionRanks {
+  public:
+    size_t rank_of(Section kind, std::string_view section) {
+        if (kind == no_section) return 0;
+        if (kind != other_section) return size_t(kind) + 1;
+        return other_rank(section);
+    }
     size_t rank_of(std::string_view section) {
-        const size_t known = std::size(known_sections);
-        if (section.empty()) return 0;
-        for (size_t k = 0; k < known; k++)
-            if (section == known_sections[k]) return k + 1;
-        return others.emplace(section, known + 1 + others.size()).first->second;
+        return rank_of(section.empty() ? no_section : section_of(section), section);
+    }
+    // One more than the highest rank given.
+    size_t ranks() const { return std::size(known_sections) + 1 + others; }
+
+  private:
+    struct Slot {
+        std::string_view section;
+        size_t rank;   // 0: an empty slot
+    };
+    std::vector<Slot> slots;   // a power of two of them, at most half full
+    size_t others = 0;
+
+    static size_t hash(std::string_view text) {
+        size_t h = 14695981039346656037u;
+        for (size_t i = 0; i < text.size(); i++) h = (h ^ (unsigned char)text.data()[i]) * 1099511628211u;
+        return h;
+    }
+    [[gnu::noinline]] size_t other_rank(std::string_view section) {
+        if (2 * (others + 1) > slots.size()) {
+            std::vector<Slot> old(std::max<size_t>(16, 2 * slots.size()), Slot{{}, 0});
+            old.swap(slots);
+            for (const Slot &s : old)
+                if (s.rank) *free_slot(s.section) = s;
+        }
+        Slot *s = free_slot(section);
+        if (!s->rank) *s = {section, ranks()}, others++;
+        return s->rank;
+    }
+    // The slot of `section`, or the empty one where it goes.
+    Slot *free_slot(std::string_view section) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash(section) & mask;; at = (at + 1) & mask)
+            if (!slots[at].rank || same_chars(slots[at].section, section)) return &slots[at];
     }
 };
 
@@ -231,167 +358,165 @@ std::vector<size_t> written_ranks(const std::vector<SettingsEntry> &kept) {
     std::vector<size_t> ranks;
     ranks.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++)
-        ranks.push_back(i > 0 && kept[i].section == kept[i - 1].section ? ranks.back()
-                                                                        : sections.rank_of(kept[i].section));
+        ranks.push_back(i > 0 && same_chars(kept[i].section, kept[i - 1].section) ? ranks.back()
+                                                                                  : sections.rank_of(kept[i].section));
     return ranks;
 }
 
 // The kept lines' indices in the order the file is written, each section's
-// lines as read; empty when they already are in that order.
+// lines as read; empty when they already are in that order. Counted into
+// place, as the ranks are small numbers: a sort paid a hook on each compare.
 std::vector<size_t> written_order(const std::vector<size_t> &ranks) {
     std::vector<size_t> order;
     if (std::is_sorted(ranks.begin(), ranks.end())) return order;
+    std::vector<size_t> start(*std::max_element(ranks.begin(), ranks.end()) + 2);
+    for (size_t r : ranks) start[r + 1]++;
+    for (size_t r = 1; r < start.size(); r++) start[r] += start[r - 1];
     order.resize(ranks.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&ranks](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+    for (size_t i = 0; i < ranks.size(); i++) order[start[ranks[i]]++] = i;
     return order;
 }
 
-// Kept lines of the given ranks put in the order the file is written.
-void order_as_written(std::vector<SettingsEntry> *kept, const std::vector<size_t> &ranks) {
-    const std::vector<size_t> order = written_order(ranks);
-    if (order.empty()) return;
-    std::vector<SettingsEntry> sorted;
-    sorted.reserve(kept->size());
-    for (size_t i : order) sorted.push_back(std::move((*kept)[i]));
-    kept->swap(sorted);
+// The kept lines of a file being read: views of its text, copied once all
+// are read, each rank's after those of the ranks before it, in the order
+// read. Mere moves of data: they run without the fuzzer's hooks (see
+// fuzz/coverage_ignore.txt), never inlined into the reader, which has them.
+class KeptLines {
+  public:
+    // Room for a line in every 32 bytes of the text, more as needed.
+    explicit KeptLines(size_t text_size) { views.reserve(text_size / 32 + 8); }
+
+    [[gnu::noinline]] void add(std::string_view section, std::string_view name, std::string_view value,
+                               size_t rank) {
+        if (!views.empty() && views.back().rank > rank) in_order = false;
+        views.push_back({section, name, value, rank});
+    }
+
+    // Into `kept`, with ranks below `ranks`.
+    [[gnu::noinline]] void copy_to(std::vector<SettingsEntry> *kept, size_t ranks) {
+        std::vector<size_t> start;   // of each rank's lines in `kept`
+        if (!in_order) {
+            start.resize(ranks + 1);
+            for (const View &v : views) start[v.rank + 1]++;
+            for (size_t r = 1; r < start.size(); r++) start[r] += start[r - 1];
+        }
+        kept->resize(views.size());
+        for (size_t i = 0; i < views.size(); i++) {
+            const View &from = views[i];
+            SettingsEntry &to = (*kept)[in_order ? i : start[from.rank]++];
+            to.section.assign(from.section), to.name.assign(from.name), to.value.assign(from.value);
+        }
+    }
+
+  private:
+    struct View {
+        std::string_view section, name, value;
+        size_t rank;
+    };
+    std::vector<View> views;
+    bool in_order = true;
+};
+
+// Two lists of kept lines alike, each text compared by same_chars.
+[[gnu::noinline]] bool same_lines(const std::vector<SettingsEntry> &a, const std::vector<SettingsEntry> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (!same_chars(a[i].section, b[i].section) || !same_chars(a[i].name, b[i].name) ||
+            !same_chars(a[i].value, b[i].value))
+            return false;
+    return true;
 }
 
 // The game's own values in `s`, as the file writes them, in the order of its
-// text; a key the player has not set is left out. Views, made without a copy: the
-// numbers are written into the object, which is therefore not copied.
+// text, and so of its sections. Views, made without a copy: the numbers are
+// written into the object, which is therefore not copied.
 struct GameEntries {
-    EntryView at[9 + settings_action_count];
-    size_t count = 0;
+    static constexpr size_t slots = 9 + settings_action_count;
+    // Each value in its own slot, so that two Settings' are compared slot by
+    // slot; a key the player has not set is not `written`.
+    EntryView at[slots];
+    Section sections[slots];
+    bool written[slots];
     char numbers[5][12];
 
     explicit GameEntries(const Settings &s) {
-        add("display", "mode", s.windowed ? "window" : "fullscreen");
-        add("display", "scale", number(0, s.scale));
-        add("display", "smooth", s.smooth ? "true" : "false");
-        add("frame", "cap", s.frame_cap < 0 ? "display" : s.frame_cap == 0 ? "off" : number(1, s.frame_cap));
-        add("sound", "music", number(2, s.music));
-        add("sound", "effects", number(3, s.effects));
+        add(display_section, "mode", s.windowed ? "window" : "fullscreen");
+        add(display_section, "scale", number(0, s.scale));
+        add(display_section, "smooth", s.smooth ? "true" : "false");
+        add(frame_section, "cap", s.frame_cap < 0 ? "display" : s.frame_cap == 0 ? "off" : number(1, s.frame_cap));
+        add(sound_section, "music", number(2, s.music));
+        add(sound_section, "effects", number(3, s.effects));
         for (int i = 0; i < settings_action_count; i++)
-            if (!s.keys[i].empty()) add("keys", settings_action_names[i], s.keys[i]);
-        add("comfort", "flashes", s.soft_flashes ? "soft" : "full");
-        add("assist", "speed", number(4, s.speed));
-        add("assist", "invincible", s.invincible ? "true" : "false");
+            add(keys_section, settings_action_names[i], s.keys[i], !s.keys[i].empty());
+        add(comfort_section, "flashes", s.soft_flashes ? "soft" : "full");
+        add(assist_section, "speed", number(4, s.speed));
+        add(assist_section, "invincible", s.invincible ? "true" : "false");
     }
     GameEntries(const GameEntries &) = delete;
     GameEntries &operator=(const GameEntries &) = delete;
-    const EntryView *begin() const { return at; }
-    const EntryView *end() const { return at + count; }
 
   private:
-    void add(std::string_view section, std::string_view name, std::string_view value) {
-        at[count++] = {section, name, value};
+    size_t count = 0;
+    void add(Section section, std::string_view name, std::string_view value, bool is_written = true) {
+        sections[count] = section, written[count] = is_written;
+        at[count++] = {known_sections[section], name, value};
     }
     std::string_view number(int slot, int n) {
-        return std::string_view(numbers[slot], size_t(snprintf(numbers[slot], sizeof numbers[slot], "%d", n)));
+        char *const at = numbers[slot];
+        return std::string_view(at, size_t(std::to_chars(at, at + sizeof numbers[slot], n).ptr - at));
     }
 };
-
-// The file's contents, at most longest_settings_file bytes. 1: read; 0: no
-// such file; -1: not read, with why.
-int read_contents(const std::string &path, std::string *text, std::string *why) {
-    text->clear();
-    // Non-blocking, so that a pipe in its place cannot stall the start.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) return 0;
-    if (fd < 0) {
-        *why = strerror(errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
-        close(fd);
-        return -1;
-    }
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *why = strerror(errno);
-            close(fd);
-            return -1;
-        }
-        if (n == 0) break;
-        text->append(chunk, size_t(n));
-        if (text->size() > longest_settings_file) {
-            *why = "it is larger than " + std::to_string(longest_settings_file / 1024) + " KB";
-            close(fd);
-            return -1;
-        }
-    }
-    close(fd);
-    return 1;
-}
 
 }  // namespace
 
 int parse_settings(std::string_view text, Settings *out, std::string *problem) {
     *out = Settings();
     problem->clear();
-    std::string_view section, rest = text, raw;
-    // Found once a heading: whether take() reads the section, and (at its
-    // first kept line) the rank its kept lines are written in.
-    bool read_here = false, ranked = true;
+    bool clean = true;
+    std::string_view section;
+    // Found once a heading: the section's kind and (at its first kept line)
+    // the rank its kept lines are written in.
+    Section kind = no_section;
+    bool ranked = true;
     size_t rank = 0;
     SectionRanks sections;
-    std::vector<size_t> ranks;   // of each kept line
-    std::string value;           // the value NUL-ended for the number readers
+    KeptLines kept(text.size());
+    char value[longest_settings_line + 1];   // the value NUL-ended for the number readers
     int number = 0;
-    while (next_line(&rest, &raw)) {
+    Line l;
+    const char *const end = text.data() + text.size();
+    for (const char *at = text.data(); at < end; at = l.next) {
+        read_line(at, end, &l);
         number++;
-        Line l = read_line(raw);
-        if (l.kind == Line::unreadable) {
-            if (problem->empty()) *problem = "line " + std::to_string(number) + " " + l.problem;
+        switch (l.kind) {
+        case Line::unreadable:
+            if (clean) *problem = "line " + std::to_string(number) + " " + l.problem, clean = false;
+            continue;
+        case Line::heading:
+            section = l.name;
+            kind = section_of(section);
+            ranked = false;
+            continue;
+        case Line::entry:
+            break;
+        default:
             continue;
         }
-        if (l.kind == Line::heading) {
-            section = l.name;
-            read_here = reads_section(section);
-            ranked = false;
+        const Field field = field_of(kind, l.name);   // none outside the sections read
+        if (field != no_field) {
+            memcpy(value, l.value.data(), l.value.size());
+            value[l.value.size()] = '\0';
+            if (!take(out, field, value) && clean)
+                *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value +
+                           "\" is not understood",
+                clean = false;
+            continue;
         }
-        if (l.kind != Line::entry) continue;
-        int r = -1;
-        if (read_here) r = take(out, section, l.name, value.assign(l.value).c_str());
-        if (r == 0 && problem->empty())
-            *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value + "\" is not understood";
-        if (r < 0) {
-            // A line keeps at most one entry: room for every line left, once.
-            if (out->kept.empty()) {
-                const size_t lines = size_t(std::count(rest.begin(), rest.end(), '\n')) + 1;
-                out->kept.reserve(lines);
-                ranks.reserve(lines);
-            }
-            if (!ranked) rank = sections.rank_of(section), ranked = true;
-            out->kept.push_back({std::string(section), std::string(l.name), std::string(l.value)});
-            ranks.push_back(rank);
-        }
+        if (!ranked) rank = sections.rank_of(kind, section), ranked = true;
+        kept.add(section, l.name, l.value, rank);
     }
-    order_as_written(&out->kept, ranks);
-    return problem->empty();
-}
-
-int read_settings(const std::string &path, Settings *out) {
-    *out = Settings();
-    std::string contents, why;
-    int r = read_contents(path, &contents, &why);
-    if (r == 0) return 0;
-    if (r < 0) {
-        fprintf(stderr, "%s cannot be read (%s): using the default settings; the game will not "
-                        "write over it.\n", path.c_str(), why.c_str());
-        return 0;
-    }
-    std::string problem;
-    if (parse_settings(contents, out, &problem)) return 1;
-    fprintf(stderr, "%s: %s; the defaults are used for what is not understood.\n", path.c_str(),
-            files::printable(problem).c_str());
-    return 0;
+    kept.copy_to(&out->kept, sections.ranks());
+    return clean;
 }
 
 std::string settings_text(const Settings &s) {
@@ -410,12 +535,12 @@ std::string settings_text(const Settings &s) {
     put_kept(0);   // lines before any section stay before them all
     // The game's sections, each with its heading even when it has no line.
     const GameEntries ours(s);
+    size_t e = 0;   // its values are in the order of the sections
     for (size_t k = 0; k < read_sections; k++) {
-        const std::string_view section = known_sections[k];
         if (k > 0) o += '\n';
-        o.append("[").append(section) += "]\n";
-        for (const EntryView &e : ours)
-            if (e.section == section) add_entry_line(&o, e.name, e.value);
+        o.append("[").append(known_sections[k]) += "]\n";
+        for (; e < GameEntries::slots && ours.sections[e] == Section(k); e++)
+            if (ours.written[e]) add_entry_line(&o, ours.at[e].name, ours.at[e].value);
         put_kept(k + 1);
     }
     // The kept sections, ours first, then the others in the order first met.
@@ -435,17 +560,6 @@ std::string updated_settings_text(std::string_view original, const Settings &s) 
 }
 
 std::string updated_settings_text(std::string_view original, const Settings &read, const Settings &s) {
-    // What `s` holds otherwise than the file. Of the game's keys the last
-    // value read wins, so a changed one rewrites every line of its name.
-    const GameEntries had(read), now(s);
-    std::vector<EntryView> changed;
-    changed.reserve(now.count + s.kept.size());
-    for (const EntryView &e : now) {
-        auto h = std::find_if(had.begin(), had.end(), [&e](const EntryView &o) {
-            return o.section == e.section && o.name == e.name;
-        });
-        if (h == had.end() || h->value != e.value) changed.push_back(e);
-    }
     // Lines the game does not read may repeat a name with other values: the
     // n-th line of a name takes the n-th value `s` keeps of it, and values
     // beyond the file's lines are added. The kept values are sorted by name
@@ -454,11 +568,16 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     // are counted at the index of its first value. When `s` keeps what was
     // read, none are sorted: each such line stays as it is (the file's n-th
     // line of a name is the n-th value read of it).
+    const bool kept_as_read = same_lines(s.kept, read.kept);
+    // What `s` holds otherwise than the file. Of the game's keys the last
+    // value read wins, so a changed one rewrites every line of its name.
+    const GameEntries had(read), now(s);
+    std::vector<EntryView> changed;
+    changed.reserve(GameEntries::slots + (kept_as_read ? 0 : s.kept.size()));
+    for (size_t i = 0; i < GameEntries::slots; i++)
+        if (now.written[i] && (!had.written[i] || !same(had.at[i].value, now.at[i].value)))
+            changed.push_back(now.at[i]);
     const size_t rewritable = changed.size();
-    auto same_entry = [](const SettingsEntry &a, const SettingsEntry &b) {
-        return a.section == b.section && a.name == b.name && a.value == b.value;
-    };
-    const bool kept_as_read = std::equal(s.kept.begin(), s.kept.end(), read.kept.begin(), read.kept.end(), same_entry);
     std::vector<EntryView> kept;
     if (!kept_as_read) kept.reserve(s.kept.size());
     for (size_t i = 0; !kept_as_read && i < s.kept.size(); i++)
@@ -468,12 +587,13 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     };
     std::stable_sort(kept.begin(), kept.end(), name_less);
     auto first_of = [&](std::string_view section, std::string_view name) {
+        if (kept.empty()) return std::string_view::npos;
         auto k = std::lower_bound(kept.begin(), kept.end(), EntryView{section, name, {}}, name_less);
-        return k != kept.end() && k->section == section && k->name == name ? size_t(k - kept.begin())
-                                                                          : std::string_view::npos;
+        return k != kept.end() && same(k->section, section) && same(k->name, name) ? size_t(k - kept.begin())
+                                                                                  : std::string_view::npos;
     };
     auto same_name = [&](size_t i, size_t j) {
-        return i < kept.size() && kept[i].section == kept[j].section && kept[i].name == kept[j].name;
+        return i < kept.size() && same(kept[i].section, kept[j].section) && same(kept[i].name, kept[j].name);
     };
     std::vector<size_t> in_file(kept.size()), seen(kept.size());
     for (size_t i = 0; !kept_as_read && i < read.kept.size(); i++) {
@@ -488,51 +608,62 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
     }
     std::vector<bool> done(changed.size());
     std::string out, blanks;
-    std::string_view section, rest = original, raw;
-    bool read_here = false;   // take() reads the section
+    std::string_view section;
+    Section kind = no_section;
     out.reserve(original.size() + 256);
     // Keys missing from a section go after its last line, before the blank
     // lines that part it from the next.
     auto add_missing = [&](std::string_view sec) {
         for (size_t i = 0; i < changed.size(); i++)
-            if (!done[i] && changed[i].section == sec) {
+            if (!done[i] && same(changed[i].section, sec)) {
                 add_entry_line(&out, changed[i].name, changed[i].value);
                 done[i] = true;
             }
         out += blanks;
         blanks.clear();
     };
-    while (next_line(&rest, &raw)) {
-        Line l = read_line(raw);
-        if (l.kind == Line::unreadable) continue;   // the copy set aside keeps it
-        if (l.kind == Line::blank) {
-            blanks.append(raw) += '\n';
-            continue;
-        }
-        if (l.kind == Line::heading) {
-            add_missing(section);
-            section = l.name;
-            read_here = reads_section(section);
-        }
-        out += blanks;
-        blanks.clear();
+    const char *const file_end = original.data() + original.size();
+    Line l;
+    for (const char *at = original.data(); at < file_end; at = l.next) {
+        read_line(at, file_end, &l);
+        const char *const start = at;
         std::string_view with;   // the value the line is written with; none: as it is
         bool rewrite = false;
-        if (l.kind == Line::entry && !(read_here && game_reads(section, l.name))) {
-            size_t first = first_of(section, l.name);
-            if (first != std::string_view::npos) {
-                size_t n = first + seen[first]++;
-                if (same_name(n, first) && kept[n].value != l.value) with = kept[n].value, rewrite = true;
-            }
-        } else if (l.kind == Line::entry) {
-            for (size_t i = 0; i < rewritable; i++)
-                if (changed[i].section == section && changed[i].name == l.name) {
-                    with = changed[i].value, rewrite = true;
-                    done[i] = true;
+        switch (l.kind) {
+        case Line::unreadable:
+            continue;   // the copy set aside keeps it
+        case Line::blank:
+            add_line_as_is(&blanks, start, l);
+            continue;
+        case Line::heading:
+            add_missing(section);
+            section = l.name;
+            kind = section_of(section);
+            break;
+        case Line::entry:
+            if (field_of(kind, l.name) == no_field) {
+                size_t first = first_of(section, l.name);
+                if (first != std::string_view::npos) {
+                    size_t n = first + seen[first]++;
+                    if (same_name(n, first) && !same(kept[n].value, l.value)) with = kept[n].value, rewrite = true;
                 }
+            } else {
+                for (size_t i = 0; i < rewritable; i++)
+                    if (same(changed[i].section, section) && same(changed[i].name, l.name)) {
+                        with = changed[i].value, rewrite = true;
+                        done[i] = true;
+                    }
+            }
+            break;
+        default:
+            break;
+        }
+        if (!blanks.empty()) {
+            out += blanks;
+            blanks.clear();
         }
         if (rewrite) add_entry_line(&out, l.name, with);
-        else out.append(raw) += '\n';
+        else add_line_as_is(&out, start, l);
     }
     add_missing(section);
     // Sections the file does not have yet, in the order of the game's text.
@@ -540,69 +671,12 @@ std::string updated_settings_text(std::string_view original, const Settings &rea
         if (done[i]) continue;
         out.append(out.empty() ? "[" : "\n[").append(changed[i].section) += "]\n";
         for (size_t j = i; j < changed.size(); j++)
-            if (!done[j] && changed[j].section == changed[i].section) {
+            if (!done[j] && same(changed[j].section, changed[i].section)) {
                 add_entry_line(&out, changed[j].name, changed[j].value);
                 done[j] = true;
             }
     }
     return out;
-}
-
-int write_settings(const std::string &path, const Settings &s) {
-    std::string why = files::replace_file(path, settings_text(s));
-    if (why.empty()) return 1;
-    fprintf(stderr, "Cannot write %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
-    return 0;
-}
-
-int update_settings(const std::string &path, const std::function<void(Settings *)> &change) {
-    std::string why;
-    int lock = files::lock_beside(path, &why);
-    if (lock < 0) {
-        fprintf(stderr, "Cannot lock %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
-        return 0;
-    }
-    std::string original, problem;
-    int r = read_contents(path, &original, &why);
-    int saved = 0;
-    Settings s;
-    int clean = r <= 0 || parse_settings(original, &s, &problem);
-    if (r < 0) {
-        fprintf(stderr, "%s cannot be read (%s): it is left as it is, and the settings are not "
-                        "saved.\n", path.c_str(), why.c_str());
-    } else {
-        const std::string before = settings_text(s);
-        change(&s);
-        std::string text = r > 0 ? updated_settings_text(original, s) : settings_text(s), copy;
-        // No change, no file: the game never writes settings.ini unasked.
-        if (text == original || (r == 0 && text == before)) {
-            saved = 1;
-        } else if (!clean && !(why = files::keep_copy(path, original, &copy)).empty()) {
-            fprintf(stderr, "%s could not be read whole, and no copy of it can be kept (%s): it is "
-                            "left as it is, and the settings are not saved.\n", path.c_str(), why.c_str());
-        } else {
-            if (!clean)
-                fprintf(stderr, "%s could not be read whole (%s): kept as it was in %s; the lines "
-                                "that could not be read are left out.\n", path.c_str(),
-                        files::printable(problem).c_str(), copy.c_str());
-            why = files::replace_file(path, text);
-            saved = why.empty();
-            if (!saved)
-                fprintf(stderr, "Cannot write %s (%s): the settings are not saved.\n", path.c_str(), why.c_str());
-        }
-    }
-    files::unlock(lock);
-    return saved;
-}
-
-int update_settings(const std::function<void(Settings *)> &change) {
-    std::string folder = folder_for_writing(config_folder());
-    return !folder.empty() && update_settings(folder + "/settings.ini", change);
-}
-
-std::string settings_path() {
-    std::string folder = config_folder();
-    return folder.empty() ? "" : folder + "/settings.ini";
 }
 
 int read_truth(const char *text, int *out) { return truth(text, out); }
