@@ -139,16 +139,16 @@ void show_level_completed() {
 }
 
 // Level 4's fractal is made at once; the nebula is begun here and painted a
-// slice a turn of the level start's wait, so that no turn takes long.
+// slice a turn of the level start's wait, so that no turn takes long. Both
+// are painted over the program's kept canvases (effects/backdrop.h).
 static void begin_level_backdrop() {
-    if (backdrop) destroy_bitmap(backdrop);
     backdrop = nullptr;
     if (level_number == 4) {
         stream_enabled = 0;
-        backdrop = plasma_backdrop(2048, 512);
+        backdrop = plasma_backdrop(plasma_width, plasma_height, plasma_canvas());
         prepare_picture(backdrop, DRAWN_WHOLE);
     } else {
-        begin_nebula_painting(level_number);
+        begin_nebula_painting(level_number, nebula_canvas());
     }
 }
 
