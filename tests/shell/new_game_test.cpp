@@ -225,10 +225,10 @@ TEST_F(NewGameTest, AStartLevelIsStartedAtOnce) {
 // one of them) and allocates no picture or working memory of its own, so the
 // heap in use inside a level and between levels is what it was at the title.
 // Freed at each level's end and made again at the next start, the nebula alone
-// came and went by 4.7 MiB. A level's own share (its wave table, the objects,
-// the stars) stays under the slack.
+// came and went by 4.7 MiB, the wave table by 256 KiB. A level's own share
+// (its texts, its objects) stays under the slack.
 TEST_F(NewGameTest, LevelsPaintOverKeptCanvasesAndTheHeapStaysAsAtTheTitle) {
-    const size_t slack = 1024 * 1024;
+    const size_t slack = 128 * 1024;
     new_game({});
     fade_screen(FADE_IN, 0.25);   // the fades' buffers are made at the first
     const size_t at_title = heap_in_use();
