@@ -140,6 +140,27 @@ struct NebulaPainting {
 };
 NebulaPainting painting = {};
 
+// The plasma being painted, a band of rows at a time: the fractal filled at
+// once (a few milliseconds), its contrast curved, then its values normalised
+// into the palette's colours on the picture, as plasma_values does. Empty
+// between paintings.
+struct PlasmaPainting {
+    Bitmap *result;
+    bool result_made;   // made here: destroyed with a painting dropped unfinished
+    float *values;      // store.values
+    int w, h;
+    float mid, half;    // of the filled field
+    float lo, hi;       // of the rows curved so far
+    int rows_curved, rows_drawn;
+    int palette[1024];
+};
+PlasmaPainting plasma_painting = {};
+
+void drop_plasma_painting() {
+    if (plasma_painting.result_made) destroy_bitmap(plasma_painting.result);
+    plasma_painting = {};
+}
+
 void drop_nebula_painting() {
     destroy_bitmap(painting.blob);
     if (painting.result_made) destroy_bitmap(painting.result);
@@ -187,6 +208,7 @@ void reset_star_stream() {
     stream_enabled = 1;
     painter_state = 1;
     drop_nebula_painting();
+    drop_plasma_painting();
 }
 
 int nebula_blob_count(int width, int height, int level) {
@@ -358,31 +380,41 @@ void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {
     }
 }
 
-void plasma_values(int log2_w, int log2_h, float *values) {
-    long long n = (long long)(1 << log2_w) * (1 << log2_h);
-    plasma_fill(log2_w, log2_h, values, 0.8f);
+namespace {
 
-    // Contrast: push values away from the middle of their range.
-    float lo = values[0], hi = values[0];
-    for (long long i = 0; i < n; i++) {
-        if (values[i] < lo) lo = values[i];
-        if (values[i] > hi) hi = values[i];
+void widen_range(const float *values, long long from, long long to, float *lo, float *hi) {
+    for (long long i = from; i < to; i++) {
+        if (values[i] < *lo) *lo = values[i];
+        if (values[i] > *hi) *hi = values[i];
     }
-    float mid = (lo + hi) / 2, half = (hi - lo) / 2;
-    for (long long i = 0; i < n; i++) {
+}
+
+// Contrast: push values away from the middle of their range.
+void curve_values(float *values, long long from, long long to, float mid, float half) {
+    for (long long i = from; i < to; i++) {
         double d = values[i] - mid;
         if (d == 0 || half == 0) continue;
         double curved = half * std::pow(std::fabs(d) / half, double(0.9f));
         values[i] = float(d > 0 ? mid + curved : mid - curved);
     }
+}
 
-    lo = values[0], hi = values[0];
-    for (long long i = 0; i < n; i++) {
-        if (values[i] < lo) lo = values[i];
-        if (values[i] > hi) hi = values[i];
-    }
+void normalise_values(float *values, long long from, long long to, float lo, float hi) {
     float scale = hi != lo ? 1023 / (hi - lo) : 1;
-    for (long long i = 0; i < n; i++) values[i] = (values[i] - lo) * scale;
+    for (long long i = from; i < to; i++) values[i] = (values[i] - lo) * scale;
+}
+
+}  // namespace
+
+void plasma_values(int log2_w, int log2_h, float *values) {
+    long long n = (long long)(1 << log2_w) * (1 << log2_h);
+    plasma_fill(log2_w, log2_h, values, 0.8f);
+    float lo = values[0], hi = values[0];
+    widen_range(values, 0, n, &lo, &hi);
+    curve_values(values, 0, n, (lo + hi) / 2, (hi - lo) / 2);
+    lo = values[0], hi = values[0];
+    widen_range(values, 0, n, &lo, &hi);
+    normalise_values(values, 0, n, lo, hi);
 }
 
 void plasma_palette(int palette[1024]) {
@@ -416,20 +448,68 @@ int exact_log2(int v) {
 
 }  // namespace
 
-Bitmap *plasma_backdrop(int w, int h, Bitmap *into) {
+namespace {
+
+void draw_plasma_rows(PlasmaPainting &p, int from, int to) {
+    const long long w = p.w;
+    normalise_values(p.values, from * w, to * w, p.lo, p.hi);
+    for (int y = from; y < to; y++)
+        for (int x = 0; x < p.w; x++) {
+            int i = int(p.values[x + w * y]);
+            putpixel(p.result, x, y, p.palette[i < 0 ? 0 : i > 1023 ? 1023 : i]);
+        }
+}
+
+}  // namespace
+
+bool begin_plasma_painting(int w, int h, Bitmap *into) {
+    drop_plasma_painting();
     int log2_w = exact_log2(w), log2_h = exact_log2(h);
-    if (log2_w < 0 || log2_h < 0) return nullptr;
+    if (log2_w < 0 || log2_h < 0) return false;
     seed_painter();
-    Bitmap *result = into ? into : must_create_bitmap(w, h);
     float *values = kept_values(size_t(w) * size_t(h));
     if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", w, h);
-    plasma_values(log2_w, log2_h, values);
-    int palette[1024];
-    plasma_palette(palette);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int i = int(values[x + size_t(w) * y]);
-            putpixel(result, x, y, palette[i < 0 ? 0 : i > 1023 ? 1023 : i]);
-        }
+    PlasmaPainting &p = plasma_painting;
+    p.result = into ? into : must_create_bitmap(w, h);
+    p.result_made = !into;
+    p.values = values;
+    p.w = w, p.h = h;
+    plasma_fill(log2_w, log2_h, values, 0.8f);
+    float lo = values[0], hi = values[0];
+    widen_range(values, 0, (long long)w * h, &lo, &hi);
+    p.mid = (lo + hi) / 2, p.half = (hi - lo) / 2;
+    plasma_palette(p.palette);
+    return true;
+}
+
+bool paint_plasma_slice(int rows) {
+    PlasmaPainting &p = plasma_painting;
+    if (!p.result) return false;
+    rows = std::max(1, rows);
+    const long long w = p.w;
+    if (p.rows_curved < p.h) {
+        int end = std::min(p.h, p.rows_curved + rows);
+        curve_values(p.values, p.rows_curved * w, end * w, p.mid, p.half);
+        if (p.rows_curved == 0) p.lo = p.hi = p.values[0];
+        widen_range(p.values, p.rows_curved * w, end * w, &p.lo, &p.hi);
+        p.rows_curved = end;
+    } else if (p.rows_drawn < p.h) {
+        int end = std::min(p.h, p.rows_drawn + rows);
+        draw_plasma_rows(p, p.rows_drawn, end);
+        p.rows_drawn = end;
+    }
+    return p.rows_drawn < p.h;
+}
+
+Bitmap *finish_plasma_painting() {
+    while (paint_plasma_slice(plasma_painting.h)) {
+    }
+    Bitmap *result = plasma_painting.result;
+    plasma_painting.result_made = false;
+    drop_plasma_painting();
     return result;
+}
+
+Bitmap *plasma_backdrop(int w, int h, Bitmap *into) {
+    return begin_plasma_painting(w, h, into) ? finish_plasma_painting() : nullptr;
 }

@@ -52,6 +52,16 @@ int nebula_blob_count(int width, int height, int level);
 // the display's layout (a level's: plasma_canvas()), or into a new one, the
 // caller's, when that is null.
 Bitmap *plasma_backdrop(int w, int h, Bitmap *into = nullptr);
+// The same in slices, as the nebula's: begin fills the fractal (false, and
+// nothing begun, when w or h is not a power of two); each slice curves, or
+// draws, `rows` rows and says whether anything is left; finish does the rest
+// and gives the picture, or null when nothing was being painted. The picture
+// is the one plasma_backdrop gives, however it was sliced.
+bool begin_plasma_painting(int w, int h, Bitmap *into = nullptr);
+bool paint_plasma_slice(int rows);
+Bitmap *finish_plasma_painting();
+// A slice's share: about a millisecond on a slow machine.
+const int plasma_rows_a_turn = 32;
 void plasma_fill(int log2_w, int log2_h, float *values, float roughness);
 // The fractal of plasma_backdrop after contrast and normalising: 0 .. 1023.
 void plasma_values(int log2_w, int log2_h, float *values);
