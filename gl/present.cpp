@@ -155,10 +155,11 @@ namespace {
 // once here, as the window opens, on a frame cleared after.
 // Dithering is part of that state, and the particles turn it off: off from
 // here, or every kind drawn before the first particle is built twice (the
-// title's first frame, the first bonus's label: 20 ms each).
-// Mesa's immediate mode also lays out a draw by the ones just before it: a
-// line of text whose glyph comes again at once (the dots of the level
-// start's "...entering level03...") built its own code there, 20 ms.
+// title's first frame, the first bonus label: 20 ms each).
+// What Mesa's immediate mode builds also depends on the draws just before:
+// the level start's "...entering level03...", a glyph drawn again at once,
+// built code of its own there (20 ms) until a line like it followed a
+// particle here; that line also builds what a lone glyph needs.
 void warm_up_drawing() {
     if (!glGetString(GL_RENDERER)) return;   // no context: nothing to build
     glDisable(GL_DITHER);
@@ -169,8 +170,8 @@ void warm_up_drawing() {
         blit_to_screen(b, 0, 0, 0, 0, 2, 2);
         draw_sprite_quad(b, 0, 0);
         draw_rotated_quad(b, 1, 1, 1, 1, 0.5, 1);
-        draw_region_additive(b, 0, 0, 0, 0, 2, 2, 255, 255, 255, 128);
         additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
+        // A line of text, its first glyph again at once, after a particle.
         for (int i = 0; i < 3; i++) draw_region_additive(glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
         draw_region_additive(next_glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
     }
