@@ -95,4 +95,29 @@ void plasma(benchmark::State &state) {
 }
 BENCHMARK(plasma)->Unit(benchmark::kMillisecond);
 
+// Level 4's start: the slowest of its turns (beginning fills the fractal).
+void plasma_in_slices(benchmark::State &state) {
+    set_up_display();
+    double slowest = 0, slices = 0;
+    for (auto _ : state) {
+        auto at = benchmark_clock::now();
+        begin_plasma_painting(2048, 512);
+        double longest = std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count();
+        int n = 1;
+        for (bool more = true; more; n++) {
+            at = benchmark_clock::now();
+            more = paint_plasma_slice(plasma_rows_a_turn);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
+        }
+        Bitmap *b = finish_plasma_painting();
+        benchmark::DoNotOptimize(b);
+        destroy_bitmap(b);
+        slowest = std::max(slowest, longest);
+        slices = n;
+    }
+    state.counters["slices"] = slices;
+    state.counters["slowest_slice_ms"] = slowest;
+}
+BENCHMARK(plasma_in_slices)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -71,6 +71,56 @@ struct NebulaBlob {
     int x0, y0, x1, y1, r, g, b, a;
 };
 
+// Kept for the program's run (prepare_backdrops): the level's canvases and
+// the painters' working memory, each at its largest, reused by every level.
+// A painting only reads what it has written first.
+struct BackdropStore {
+    Bitmap *nebula;    // the display's layout
+    Bitmap *plasma;    // the display's layout
+    Bitmap *painted;   // 32 bits, the nebula's size: the blend adds in the sprite's layout
+    Bitmap *black;     // black_rows of black, the clear's source
+    std::vector<NebulaBlob> blobs;   // a painting's, in the painters' order
+    std::vector<NebulaBlob> alive;   // the particles' blends, from one pass
+    float *values;     // the plasma's field, values_size of them
+    size_t values_size;
+};
+BackdropStore store = {};
+const int black_rows = 16;
+
+// The kept picture in `slot` when it has this depth and size; else it is
+// destroyed and a new one of the display's layout (depth 0) or of `depth`
+// takes its place, null when that cannot be made.
+Bitmap *kept_bitmap(Bitmap *&slot, int depth, int w, int h) {
+    int want = depth ? depth : display_depth_now();
+    if (slot && slot->depth == want && slot->w == w && slot->h == h) return slot;
+    destroy_bitmap(slot);
+    slot = depth ? create_bitmap_ex(depth, w, h) : create_bitmap(w, h);
+    return slot;
+}
+
+Bitmap *kept_painted(int w, int h) {
+    if (!kept_bitmap(store.painted, 32, w, h))
+        fatal_error("Not enough memory for internal bitmap: %dx%dx%d", w, h, 32);
+    return store.painted;
+}
+
+Bitmap *kept_black_band(int w) {
+    if (store.black && store.black->w == w) return store.black;
+    if (!kept_bitmap(store.black, 32, w, black_rows))
+        fatal_error("Not enough memory for internal bitmap: %dx%dx%d", w, black_rows, 32);
+    clear_bitmap(store.black);
+    return store.black;
+}
+
+float *kept_values(size_t count) {
+    if (count > store.values_size) {
+        free(store.values);
+        store.values = static_cast<float *>(malloc(sizeof(float) * count));
+        store.values_size = store.values ? count : 0;
+    }
+    return store.values;
+}
+
 // The nebula being painted, a slice at a time: the tile is cleared a band
 // of rows at a time, its blobs are laid out in the painters' order, then
 // drawn from the last to the first and followed by the particles that were
@@ -78,27 +128,44 @@ struct NebulaBlob {
 // picture is converted to the display's layout a band at a time. Empty
 // between paintings.
 struct NebulaPainting {
-    Bitmap *painted;   // 32 bits: the blend adds in the sprite's layout
+    Bitmap *painted;   // store.painted while painting
     Bitmap *blob;
-    Bitmap *black;     // a band of black rows, the clear's source
-    Bitmap *result;    // the display's layout, made at the first band
+    Bitmap *result;    // the display's layout: the caller's `into`, or made at the first band
+    bool result_made;  // made here: destroyed with a painting dropped unfinished
     double scale;
     int rows_cleared;
     int to_lay_out;    // blobs still to lay out
-    std::vector<NebulaBlob> blobs;
-    std::vector<NebulaBlob> alive;   // the particles' blends, from one pass
-    size_t left;       // blobs[0 .. left) are still to draw
+    size_t left;       // store.blobs[0 .. left) are still to draw
     int rows_converted;
 };
 NebulaPainting painting = {};
 
+// The plasma being painted, a band of rows at a time: the fractal filled at
+// once (a few milliseconds), its contrast curved, then its values normalised
+// into the palette's colours on the picture, as plasma_values does. Empty
+// between paintings.
+struct PlasmaPainting {
+    Bitmap *result;
+    bool result_made;   // made here: destroyed with a painting dropped unfinished
+    float *values;      // store.values
+    int w, h;
+    float mid, half;    // of the filled field
+    float lo, hi;       // of the rows curved so far
+    int rows_curved, rows_drawn;
+    int palette[1024];
+};
+PlasmaPainting plasma_painting = {};
+
+void drop_plasma_painting() {
+    if (plasma_painting.result_made) destroy_bitmap(plasma_painting.result);
+    plasma_painting = {};
+}
+
 void drop_nebula_painting() {
-    destroy_bitmap(painting.painted);
     destroy_bitmap(painting.blob);
-    destroy_bitmap(painting.black);
-    destroy_bitmap(painting.result);
-    std::vector<NebulaBlob>().swap(painting.blobs);
-    std::vector<NebulaBlob>().swap(painting.alive);
+    if (painting.result_made) destroy_bitmap(painting.result);
+    store.blobs.clear();
+    store.alive.clear();
     painting = {};
 }
 
@@ -121,15 +188,19 @@ void add_wrapped_blob(double x, double y, int r, int g, int b, double size, Bitm
     int copies_x = shift_x != 0 ? 2 : 1, copies_y = shift_y != 0 ? 2 : 1;
     for (int i = 0; i < copies_x; i++)
         for (int j = 0; j < copies_y; j++)
-            painting.blobs.push_back(blob_at(x + i * shift_x, y + j * shift_y, r, g, b, size, blob));
+            store.blobs.push_back(blob_at(x + i * shift_x, y + j * shift_y, r, g, b, size, blob));
 }
 
 // The blend of the pass over the particles alive as a painting begins: kept,
 // to draw once the tile is cleared and the blobs are on it.
 void keep_particle_blend(Bitmap *, Bitmap *sprite, int x0, int y0, int x1, int y1, int r, int g,
                          int b, int a) {
-    painting.alive.push_back({sprite, x0, y0, x1, y1, r, g, b, a});
+    store.alive.push_back({sprite, x0, y0, x1, y1, r, g, b, a});
 }
+
+// Room for every blob a level lays out: a blob over an edge is laid out
+// twice, over a corner four times.
+size_t blob_room(int count) { return size_t(count) + size_t(count) / 4; }
 
 }  // namespace
 
@@ -137,6 +208,7 @@ void reset_star_stream() {
     stream_enabled = 1;
     painter_state = 1;
     drop_nebula_painting();
+    drop_plasma_painting();
 }
 
 int nebula_blob_count(int width, int height, int level) {
@@ -144,17 +216,52 @@ int nebula_blob_count(int width, int height, int level) {
     return level == 3 ? count * 2 : count;
 }
 
-void begin_nebula_painting(int level) {
+Bitmap *nebula_canvas() {
+    int width = screen_width * nebula_screens, height = screen_height;
+    if (!kept_bitmap(store.nebula, 0, width, height))
+        fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width, height,
+                    32, width, height, display_depth_now());
+    return store.nebula;
+}
+
+Bitmap *plasma_canvas() {
+    if (!kept_bitmap(store.plasma, 0, plasma_width, plasma_height))
+        fatal_error("Not enough memory for internal bitmap: %dx%dx%d", plasma_width, plasma_height,
+                    display_depth_now());
+    return store.plasma;
+}
+
+// Everything is written once here, so that its pages are the program's from
+// the start and not only from the first level that reaches that far.
+void prepare_backdrops() {
+    int width = screen_width * nebula_screens, height = screen_height;
+    clear_bitmap(kept_painted(width, height));
+    kept_black_band(width);
+    for (Bitmap *canvas : {nebula_canvas(), plasma_canvas()}) {
+        clear_bitmap(canvas);
+        prepare_picture(canvas, DRAWN_WHOLE);
+    }
+    // Level 3 lays out twice as many blobs as the others.
+    store.blobs.resize(blob_room(nebula_blob_count(width, height, 3)));
+    store.blobs.clear();
+    size_t field = size_t(plasma_width) * plasma_height;
+    float *values = kept_values(field);
+    if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", plasma_width, plasma_height);
+    std::fill(values, values + field, 0.0f);
+}
+
+void begin_nebula_painting(int level, Bitmap *into) {
     drop_nebula_painting();
     Bitmap *sprite = bmp_particle[0];
     Bitmap *blob = sprite && sprite->w >= 1 && sprite->h >= 1 ? blob_sprite_copy(sprite) : nullptr;
     int width = screen_width * nebula_screens, height = screen_height;
     seed_painter();
-    painting.painted = must_create_bitmap_ex(32, width, height);
+    painting.painted = kept_painted(width, height);
     painting.blob = blob;
+    painting.result = into;
     int count = nebula_blob_count(width, height, level);
     painting.to_lay_out = blob ? count : 0;
-    if (blob) painting.blobs.reserve(size_t(count) + size_t(count) / 4);
+    if (blob) store.blobs.reserve(blob_room(count));
     // Level 3: twice as many, smaller blobs.
     painting.scale = level == 3 ? 21 : 30;
     // The particles already alive go on as one pass over the tile moves them
@@ -168,16 +275,13 @@ namespace {
 
 void clear_rows(int most) {
     Bitmap *painted = painting.painted;
-    if (!painting.black) {
-        painting.black = must_create_bitmap_ex(32, painted->w, std::min(most, painted->h));
-        clear_bitmap(painting.black);
+    Bitmap *black = kept_black_band(painted->w);
+    int end = std::min(painted->h, painting.rows_cleared + most);
+    while (painting.rows_cleared < end) {
+        int rows = std::min(black->h, end - painting.rows_cleared);
+        blit(black, painted, 0, 0, 0, painting.rows_cleared, painted->w, rows);
+        painting.rows_cleared += rows;
     }
-    int rows = std::min({most, painting.black->h, painted->h - painting.rows_cleared});
-    blit(painting.black, painted, 0, 0, 0, painting.rows_cleared, painted->w, rows);
-    painting.rows_cleared += rows;
-    if (painting.rows_cleared < painted->h) return;
-    destroy_bitmap(painting.black);
-    painting.black = nullptr;
 }
 
 void lay_out_blobs(int most) {
@@ -191,25 +295,28 @@ void lay_out_blobs(int most) {
         painter_rand();   // the end size blobs once had: drawn still, so that the picture stays
         add_wrapped_blob(x, y, r, g, b, size, painting.blob, width, height);
     }
-    if (painting.to_lay_out == 0) painting.left = painting.blobs.size();
+    if (painting.to_lay_out == 0) painting.left = store.blobs.size();
 }
 
 void draw_blobs(int most) {
     for (int n = 0; painting.left > 0 && n < most; n++) {
-        const NebulaBlob &b = painting.blobs[--painting.left];
+        const NebulaBlob &b = store.blobs[--painting.left];
         if (b.x1 > b.x0 && b.y1 > b.y0)
             draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
     }
     if (painting.left > 0) return;
-    for (const NebulaBlob &b : painting.alive)
+    for (const NebulaBlob &b : store.alive)
         draw_additive(painting.painted, b.sprite, b.x0, b.y0, b.x1, b.y1, b.r, b.g, b.b, b.a);
-    painting.alive.clear();
+    store.alive.clear();
 }
 
 void convert_rows(int most) {
     Bitmap *painted = painting.painted;
     int width = painted->w, height = painted->h;
-    if (!painting.result) painting.result = create_bitmap(width, height);
+    if (!painting.result) {
+        painting.result = create_bitmap(width, height);
+        painting.result_made = painting.result != nullptr;
+    }
     if (!painting.result) {
         int depth = display_depth_now();
         fatal_error("Not enough memory for conversion of bitmap: %dx%dx%d to %dx%dx%d", width,
@@ -229,7 +336,7 @@ bool paint_nebula_slice(int most_blobs) {
     int rows = std::max(1, most_blobs / 16);
     if (painting.rows_cleared < painting.painted->h) clear_rows(rows);
     else if (painting.to_lay_out > 0) lay_out_blobs(int(std::min(4LL * most_blobs, 1LL << 30)));
-    else if (painting.left > 0 || !painting.alive.empty()) draw_blobs(most_blobs);
+    else if (painting.left > 0 || !store.alive.empty()) draw_blobs(most_blobs);
     else if (painting.rows_converted < painting.painted->h) convert_rows(rows);
     return painting.rows_converted < painting.painted->h;
 }
@@ -237,8 +344,8 @@ bool paint_nebula_slice(int most_blobs) {
 Bitmap *finish_nebula_painting() {
     while (paint_nebula_slice(nebula_blobs_a_turn)) {
     }
-    Bitmap *result = painting.result;
-    painting.result = nullptr;
+    Bitmap *result = painting.painted ? painting.result : nullptr;
+    painting.result_made = false;
     drop_nebula_painting();
     return result;
 }
@@ -273,31 +380,41 @@ void plasma_fill(int log2_w, int log2_h, float *values, float roughness) {
     }
 }
 
-void plasma_values(int log2_w, int log2_h, float *values) {
-    long long n = (long long)(1 << log2_w) * (1 << log2_h);
-    plasma_fill(log2_w, log2_h, values, 0.8f);
+namespace {
 
-    // Contrast: push values away from the middle of their range.
-    float lo = values[0], hi = values[0];
-    for (long long i = 0; i < n; i++) {
-        if (values[i] < lo) lo = values[i];
-        if (values[i] > hi) hi = values[i];
+void widen_range(const float *values, long long from, long long to, float *lo, float *hi) {
+    for (long long i = from; i < to; i++) {
+        if (values[i] < *lo) *lo = values[i];
+        if (values[i] > *hi) *hi = values[i];
     }
-    float mid = (lo + hi) / 2, half = (hi - lo) / 2;
-    for (long long i = 0; i < n; i++) {
+}
+
+// Contrast: push values away from the middle of their range.
+void curve_values(float *values, long long from, long long to, float mid, float half) {
+    for (long long i = from; i < to; i++) {
         double d = values[i] - mid;
         if (d == 0 || half == 0) continue;
         double curved = half * std::pow(std::fabs(d) / half, double(0.9f));
         values[i] = float(d > 0 ? mid + curved : mid - curved);
     }
+}
 
-    lo = values[0], hi = values[0];
-    for (long long i = 0; i < n; i++) {
-        if (values[i] < lo) lo = values[i];
-        if (values[i] > hi) hi = values[i];
-    }
+void normalise_values(float *values, long long from, long long to, float lo, float hi) {
     float scale = hi != lo ? 1023 / (hi - lo) : 1;
-    for (long long i = 0; i < n; i++) values[i] = (values[i] - lo) * scale;
+    for (long long i = from; i < to; i++) values[i] = (values[i] - lo) * scale;
+}
+
+}  // namespace
+
+void plasma_values(int log2_w, int log2_h, float *values) {
+    long long n = (long long)(1 << log2_w) * (1 << log2_h);
+    plasma_fill(log2_w, log2_h, values, 0.8f);
+    float lo = values[0], hi = values[0];
+    widen_range(values, 0, n, &lo, &hi);
+    curve_values(values, 0, n, (lo + hi) / 2, (hi - lo) / 2);
+    lo = values[0], hi = values[0];
+    widen_range(values, 0, n, &lo, &hi);
+    normalise_values(values, 0, n, lo, hi);
 }
 
 void plasma_palette(int palette[1024]) {
@@ -331,21 +448,68 @@ int exact_log2(int v) {
 
 }  // namespace
 
-Bitmap *plasma_backdrop(int w, int h) {
-    int log2_w = exact_log2(w), log2_h = exact_log2(h);
-    if (log2_w < 0 || log2_h < 0) return nullptr;
-    seed_painter();
-    Bitmap *result = must_create_bitmap(w, h);
-    float *values = static_cast<float *>(malloc(sizeof(float) * size_t(w) * size_t(h)));
-    if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", w, h);
-    plasma_values(log2_w, log2_h, values);
-    int palette[1024];
-    plasma_palette(palette);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int i = int(values[x + size_t(w) * y]);
-            putpixel(result, x, y, palette[i < 0 ? 0 : i > 1023 ? 1023 : i]);
+namespace {
+
+void draw_plasma_rows(PlasmaPainting &p, int from, int to) {
+    const long long w = p.w;
+    normalise_values(p.values, from * w, to * w, p.lo, p.hi);
+    for (int y = from; y < to; y++)
+        for (int x = 0; x < p.w; x++) {
+            int i = int(p.values[x + w * y]);
+            putpixel(p.result, x, y, p.palette[i < 0 ? 0 : i > 1023 ? 1023 : i]);
         }
-    free(values);
+}
+
+}  // namespace
+
+bool begin_plasma_painting(int w, int h, Bitmap *into) {
+    drop_plasma_painting();
+    int log2_w = exact_log2(w), log2_h = exact_log2(h);
+    if (log2_w < 0 || log2_h < 0) return false;
+    seed_painter();
+    float *values = kept_values(size_t(w) * size_t(h));
+    if (!values) fatal_error("Not enough memory for internal bitmap: %dx%d", w, h);
+    PlasmaPainting &p = plasma_painting;
+    p.result = into ? into : must_create_bitmap(w, h);
+    p.result_made = !into;
+    p.values = values;
+    p.w = w, p.h = h;
+    plasma_fill(log2_w, log2_h, values, 0.8f);
+    float lo = values[0], hi = values[0];
+    widen_range(values, 0, (long long)w * h, &lo, &hi);
+    p.mid = (lo + hi) / 2, p.half = (hi - lo) / 2;
+    plasma_palette(p.palette);
+    return true;
+}
+
+bool paint_plasma_slice(int rows) {
+    PlasmaPainting &p = plasma_painting;
+    if (!p.result) return false;
+    rows = std::max(1, rows);
+    const long long w = p.w;
+    if (p.rows_curved < p.h) {
+        int end = std::min(p.h, p.rows_curved + rows);
+        curve_values(p.values, p.rows_curved * w, end * w, p.mid, p.half);
+        if (p.rows_curved == 0) p.lo = p.hi = p.values[0];
+        widen_range(p.values, p.rows_curved * w, end * w, &p.lo, &p.hi);
+        p.rows_curved = end;
+    } else if (p.rows_drawn < p.h) {
+        int end = std::min(p.h, p.rows_drawn + rows);
+        draw_plasma_rows(p, p.rows_drawn, end);
+        p.rows_drawn = end;
+    }
+    return p.rows_drawn < p.h;
+}
+
+Bitmap *finish_plasma_painting() {
+    while (paint_plasma_slice(plasma_painting.h)) {
+    }
+    Bitmap *result = plasma_painting.result;
+    plasma_painting.result_made = false;
+    drop_plasma_painting();
     return result;
+}
+
+Bitmap *plasma_backdrop(int w, int h, Bitmap *into) {
+    return begin_plasma_painting(w, h, into) ? finish_plasma_painting() : nullptr;
 }

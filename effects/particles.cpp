@@ -13,32 +13,28 @@ struct ParticleBook {
     int live_count;
     int peak_count;   // the most live at once, for soak figures
     int clock_started;
-    // Records of expired particles, chained through `next`, reused before
-    // new ones are allocated: level start spawns tens of thousands at once.
-    Particle *free_records;
 };
 ParticleBook book = {};
 
+// Records of expired particles, chained through `next`, reused before new
+// ones are allocated. Kept for the program's run: a new game takes its
+// particles back as spare records, so that the most a game ever had live is
+// held from one game to the next (freed and made again at every new game, a
+// boss fight's megabyte of records came and went between playbacks).
+Particle *free_records = nullptr;
+
 Particle *new_record() {
-    Particle *p = book.free_records;
+    Particle *p = free_records;
     if (p) {
-        book.free_records = p->next;
+        free_records = p->next;
         return p;
     }
     return new Particle();
 }
 
 void release_record(Particle *p) {
-    p->next = book.free_records;
-    book.free_records = p;
-}
-
-void delete_chain(Particle *p) {
-    while (p) {
-        Particle *next = p->next;
-        delete p;
-        p = next;
-    }
+    p->next = free_records;
+    free_records = p;
 }
 
 void unlink(Particle *p) {
@@ -146,9 +142,10 @@ void remove_particles_of(Bitmap *sprite) {
 }
 
 void reset_particles() {
-    delete_chain(particle_list);
-    delete_chain(book.free_records);
-    particle_list = nullptr;
+    while (Particle *p = particle_list) {
+        particle_list = p->next;
+        release_record(p);
+    }
     particle_time = 0;
     book = {};
 }

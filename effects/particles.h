@@ -36,6 +36,6 @@ int particle_peak_count();
 // Frees every particle that uses `sprite`: for a caller about to destroy a
 // sprite of its own while particles may still point at it.
 void remove_particles_of(Bitmap *sprite);
-// A new game's: no particles, the particle clock at 0 and started again at
-// the next pass.
+// A new game's: no particles (their records kept, spare, for the run), the
+// particle clock at 0 and started again at the next pass.
 void reset_particles();

@@ -138,31 +138,33 @@ void show_level_completed() {
     present_frame();
 }
 
-// Level 4's fractal is made at once; the nebula is begun here and painted a
-// slice a turn of the level start's wait, so that no turn takes long.
+// The backdrop is begun here and painted a slice a turn of the level start's
+// wait, so that no turn takes long; it is painted over the program's kept
+// canvases (effects/backdrop.h).
 static void begin_level_backdrop() {
-    if (backdrop) destroy_bitmap(backdrop);
     backdrop = nullptr;
     if (level_number == 4) {
         stream_enabled = 0;
-        backdrop = plasma_backdrop(2048, 512);
-        prepare_picture(backdrop, DRAWN_WHOLE);
+        begin_plasma_painting(plasma_width, plasma_height, plasma_canvas());
     } else {
-        begin_nebula_painting(level_number);
+        begin_nebula_painting(level_number, nebula_canvas());
     }
 }
 
-static void paint_backdrop_slice() { paint_nebula_slice(nebula_blobs_a_turn); }
+static bool paint_backdrop_slice() {
+    return level_number == 4 ? paint_plasma_slice(plasma_rows_a_turn) : paint_nebula_slice(nebula_blobs_a_turn);
+}
+
+static void paint_backdrop_turn() { paint_backdrop_slice(); }
 
 // Before the backdrop is first shown. A wait shorter than the painting (a
 // playback's recorded clock, a closed window) leaves slices: still one a turn.
 static void finish_level_backdrop() {
-    if (level_number == 4) return;
-    while (paint_nebula_slice(nebula_blobs_a_turn)) {
+    while (paint_backdrop_slice()) {
         pump_messages();
         mark_wait_turn();
     }
-    backdrop = finish_nebula_painting();
+    backdrop = level_number == 4 ? finish_plasma_painting() : finish_nebula_painting();
     prepare_picture(backdrop, DRAWN_WHOLE);
 }
 
@@ -172,7 +174,7 @@ void start_level() {
     reset_level_state();
     show_entering_level();
     begin_level_backdrop();
-    wait_seconds(1.0, level_number == 4 ? nullptr : paint_backdrop_slice);
+    wait_seconds(1.0, paint_backdrop_turn);
     finish_level_backdrop();
     fade_screen(FADE_OUT, 0.25);
     clear_frame();

@@ -11,8 +11,7 @@ double death_time = 0;
 Bitmap *backdrop = nullptr;
 
 void reset_level_state() {
-    if (backdrop) destroy_bitmap(backdrop);
-    backdrop = nullptr;
+    backdrop = nullptr;   // a canvas the program keeps for every level
     checkpoint_clock = 0;
     level_end_time = 0;
     rewind_level(0);

@@ -15,6 +15,11 @@ int wave_text_count = 0;
 
 namespace {
 
+// The table's storage, kept for the program's run: it has one size, and a
+// level's 256 KiB made at its start and freed at the game's end came and
+// went between playbacks. wave_table points here while a script is loaded.
+WaveEntry wave_storage[max_wave_entries];
+
 // Far beyond any real script (8191 records and 256 texts of 1 KiB); a larger
 // file is read only this far, so a damaged one cannot exhaust memory.
 const long max_wave_file_size = 16L << 20;
@@ -41,14 +46,13 @@ char *copy_wave_text(const unsigned char *text, long length) {
 }  // namespace
 
 void free_wave_script() {
-    delete[] wave_table;
     wave_table = nullptr;
     free_wave_texts();
 }
 
 int decode_wave_script(const unsigned char *data, long size) {
-    // The table has one size: made once, filled again by every decode.
-    if (!wave_table) wave_table = new WaveEntry[max_wave_entries];
+    // The table has one size: filled again by every decode.
+    wave_table = wave_storage;
     free_wave_texts();
 
     WaveCursor cursor{data, size < 0 ? 0 : size, 0};

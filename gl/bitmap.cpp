@@ -29,13 +29,13 @@ int texture_size(int n) {
 // A one-texel texture has a single column: it sits at 0.
 double texture_coordinate(double x, int size) { return size > 1 ? x / (size - 1) : 0.0; }
 
-void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out) {
+void texture_rows(engine::Bitmap *b, int masked, int first, int rows, unsigned char *out) {
     BitmapExtra *e = extra_of(b);
-    memset(out, 0, size_t(e->tex_w) * e->tex_h * 4);
+    memset(out, 0, size_t(e->tex_w) * rows * 4);
     with_layout(b->depth, [&](auto layout) {
         using L = decltype(layout);
-        for (int y = 0; y < b->h; y++) {
-            unsigned char *row = out + size_t(y) * e->tex_w * 4;
+        for (int y = first; y < first + rows && y < b->h; y++) {
+            unsigned char *row = out + size_t(y - first) * e->tex_w * 4;
             for (int x = 0; x < b->w; x++) {
                 const uint32_t c = L::read(b->line[y], x);
                 if (masked && c == L::mask) continue;   // transparent black
@@ -49,7 +49,28 @@ void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out) {
     });
 }
 
+void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out) {
+    texture_rows(b, masked, 0, extra_of(b)->tex_h, out);
+}
+
 namespace {
+
+// Texel rows converted and handed to GL at a time: a texture's upload needs
+// a band's scratch, not one of its whole size (a backdrop's 4 MiB, made and
+// freed at every level start).
+const int band_rows = 16;
+
+// The bound texture, tex_w x tex_h, filled with b's texels in bands.
+void fill_bound_texture(engine::Bitmap *b, int masked) {
+    BitmapExtra *e = extra_of(b);
+    std::vector<unsigned char> band(size_t(e->tex_w) * band_rows * 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int y = 0; y < e->tex_h; y += band_rows) {
+        const int rows = e->tex_h - y < band_rows ? e->tex_h - y : band_rows;
+        texture_rows(b, masked, y, rows, band.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, e->tex_w, rows, GL_BGRA, GL_UNSIGNED_BYTE, band.data());
+    }
+}
 
 // Every texture is 8-bit BGRA: the layout software renderers sample on
 // their fast path, whatever the picture's own depth. The internal format
@@ -61,18 +82,22 @@ unsigned upload_texture(engine::Bitmap *b, int masked) {
     e->tex_h = texture_size(b->h);
     e->u_max = texture_coordinate(b->w - 1, e->tex_w);
     e->v_max = texture_coordinate(b->h - 1, e->tex_h);
-    std::vector<unsigned char> scratch(size_t(e->tex_w) * e->tex_h * 4);
-    texture_pixels(b, masked, scratch.data());
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) engine::fatal_error("Bad texture ID.");
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e->tex_w, e->tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 scratch.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e->tex_w, e->tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    fill_bound_texture(b, masked);
     return name;
+}
+
+// A texture made before, filled again with the picture's pixels now, in
+// place: a kept canvas repainted keeps its texture and its memory.
+void refill_texture(engine::Bitmap *b, unsigned name, int masked) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    fill_bound_texture(b, masked);
 }
 
 }  // namespace
@@ -86,6 +111,19 @@ void make_solid_texture(engine::Bitmap *b) {
     BitmapExtra *e = extra_of(b);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
     if (e && !e->solid_texture) e->solid_texture = upload_texture(b, 0);
+}
+
+// The size is the bitmap's for good: a bitmap never changes its size.
+void refresh_alpha_texture(engine::Bitmap *b) {
+    BitmapExtra *e = extra_of(b);
+    if (e && e->alpha_texture) refill_texture(b, e->alpha_texture, 1);
+    else make_alpha_texture(b);
+}
+
+void refresh_solid_texture(engine::Bitmap *b) {
+    BitmapExtra *e = extra_of(b);
+    if (e && e->solid_texture) refill_texture(b, e->solid_texture, 0);
+    else make_solid_texture(b);
 }
 
 void delete_textures(engine::Bitmap *b) {
@@ -180,8 +218,8 @@ void hsv_to_rgb(float h, float s, float v, int *r, int *g, int *b) { memory_bitm
 // Without a context (a test's bitmaps) there is nothing to upload into.
 void prepare_picture(Bitmap *b, int uses) {
     if (!b || gl::is_display(b) || !glGetString(GL_RENDERER)) return;
-    if (uses & DRAWN_AS_SPRITE) gl::make_alpha_texture(b);
-    if (uses & DRAWN_WHOLE) gl::make_solid_texture(b);
+    if (uses & DRAWN_AS_SPRITE) gl::refresh_alpha_texture(b);
+    if (uses & DRAWN_WHOLE) gl::refresh_solid_texture(b);
 }
 
 int bitmap_mask_color(Bitmap *bmp) { return memory_bitmap::mask_colour<formats>(bmp ? bmp->depth : 0, 0xFF00FF); }

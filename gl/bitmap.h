@@ -45,6 +45,10 @@ inline int clip_copy(int src_w, int src_h, int dst_w, int dst_h, int &sx, int &s
 
 void make_alpha_texture(engine::Bitmap *b);
 void make_solid_texture(engine::Bitmap *b);
+// The same, or where the texture is made already, filled again in place with
+// the pixels b has now (glTexSubImage2D): a repainted picture keeps its texture.
+void refresh_alpha_texture(engine::Bitmap *b);
+void refresh_solid_texture(engine::Bitmap *b);
 // Code that changes the pixels of a bitmap that may have been drawn calls
 // this, so that the next draw uploads the new pixels.
 void delete_textures(engine::Bitmap *b);
@@ -53,5 +57,7 @@ void delete_textures(engine::Bitmap *b);
 // green, red and alpha bytes, opaque, the mask colour transparent black when
 // `masked`, transparent black outside b.
 void texture_pixels(engine::Bitmap *b, int masked, unsigned char *out);
+// The same for `rows` texel rows from row `first`: tex_w x rows texels.
+void texture_rows(engine::Bitmap *b, int masked, int first, int rows, unsigned char *out);
 
 }  // namespace gl

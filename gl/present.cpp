@@ -153,16 +153,31 @@ namespace {
 // the first time a draw uses it, tens of milliseconds on a busy machine:
 // the title's first frame took 80-120 ms. The game's kinds of draw are made
 // once here, as the window opens, on a frame cleared after.
+// Dithering is part of that state, and the particles turn it off: off from
+// here, or every kind drawn before the first particle is built twice (the
+// title's first frame, the first bonus label: 20 ms each).
+// What Mesa's immediate mode builds also depends on the draws just before:
+// the level start's "...entering level03...", a glyph drawn again at once,
+// built code of its own there (20 ms) until a line like it followed a
+// particle here; that line also builds what a lone glyph needs.
 void warm_up_drawing() {
     if (!glGetString(GL_RENDERER)) return;   // no context: nothing to build
-    if (engine::Bitmap *b = engine::create_bitmap_ex(display_window.depth, 2, 2)) {
+    glDisable(GL_DITHER);
+    engine::Bitmap *b = engine::create_bitmap_ex(display_window.depth, 2, 2);
+    engine::Bitmap *glyph = engine::create_bitmap_ex(display_window.depth, 2, 2);
+    engine::Bitmap *next_glyph = engine::create_bitmap_ex(display_window.depth, 2, 2);
+    if (b && glyph && next_glyph) {
         blit_to_screen(b, 0, 0, 0, 0, 2, 2);
         draw_sprite_quad(b, 0, 0);
         draw_rotated_quad(b, 1, 1, 1, 1, 0.5, 1);
-        draw_region_additive(b, 0, 0, 0, 0, 2, 2, 255, 255, 255, 128);
         additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
-        engine::destroy_bitmap(b);
+        // A line of text, its first glyph again at once, after a particle.
+        for (int i = 0; i < 3; i++) draw_region_additive(glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
+        draw_region_additive(next_glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
     }
+    engine::destroy_bitmap(next_glyph);
+    engine::destroy_bitmap(glyph);
+    engine::destroy_bitmap(b);
     // The untextured ones: an outline, a shaded quad, the flash.
     const int xs[4] = {0, 2, 2, 0}, ys[4] = {0, 0, 2, 2}, rgb[4] = {0, 0, 0, 0};
     engine::rect(&display_window, 0, 0, 1, 1, 0);

@@ -143,8 +143,10 @@ enum picture_use { DRAWN_AS_SPRITE = 1, DRAWN_WHOLE = 2 };
 // Readies a finished picture for the draws of `uses` before its first one,
 // where the binding draws from a copy of the pixels: shooter-gl uploads its
 // textures here instead of in the frame that first draws the picture, which
-// a texture of the title's size made tens of milliseconds late. Bindings
-// that draw from the pixels themselves do nothing.
+// a texture of the title's size made tens of milliseconds late. Called
+// again once the picture's pixels have changed (a kept canvas repainted),
+// it fills that copy again in place. Bindings that draw from the pixels
+// themselves do nothing.
 void prepare_picture(Bitmap *b, int uses);
 
 // The additive blends. The particle blend: the sprite stretched over

@@ -16,6 +16,7 @@ template void additive_blit<red_high>(Bitmap *, Bitmap *, int, int, int, int, in
                                       int, int);
 template void flash_screen<red_high>(Bitmap *, int, int, int);
 template SummedAreaTable make_summed_area_table<red_high>(Bitmap *);
+template void fill_summed_area_table<red_high>(Bitmap *, SummedAreaTable *);
 template void box_blur<red_high>(const SummedAreaTable *, Bitmap *, int, int);
 
 void free_summed_area_table(SummedAreaTable *table) {
@@ -40,6 +41,25 @@ void each_fade_step(fade_direction direction, double strength, Step step) {
     }
 }
 
+// The fades' working memory, for the program's run.
+struct FadeBuffers {
+    SummedAreaTable table;   // of the back buffer as the fade began
+    Bitmap *work;            // the blurred frame: the back buffer's size and depth
+};
+FadeBuffers fade_buffers = {{0, 0, nullptr}, nullptr};
+
+// The kept buffers with the back buffer's sums in the table.
+FadeBuffers &buffers_for_back_buffer() {
+    Bitmap *b = back_buffer, *&work = fade_buffers.work;
+    if (!work || work->w != b->w || work->h != b->h || work->depth != b->depth) {
+        destroy_bitmap(work);
+        work = nullptr;
+        work = must_create_bitmap_ex(b->depth, b->w, b->h);
+    }
+    fill_summed_area_table(b, &fade_buffers.table);
+    return fade_buffers;
+}
+
 // The back buffer blurred by the box of radii rx, ry onto `screen`.
 void show_blurred(const SummedAreaTable &table, Bitmap *work, int rx, int ry) {
     box_blur(&table, work, rx, ry);
@@ -50,14 +70,11 @@ void show_blurred(const SummedAreaTable &table, Bitmap *work, int rx, int ry) {
 
 void fade_screen(fade_direction direction, double strength, void (*after_step)()) {
     if (!back_buffer || !screen || instant_fades) return;
-    SummedAreaTable table = make_summed_area_table(back_buffer);
-    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
+    FadeBuffers &kept = buffers_for_back_buffer();
     each_fade_step(direction, strength, [&](int rx, int ry) {
-        show_blurred(table, work, rx, ry);
+        show_blurred(kept.table, kept.work, rx, ry);
         if (after_step) after_step();
     });
-    free_summed_area_table(&table);
-    destroy_bitmap(work);
 }
 
 void fade_screen_unseen(fade_direction direction, double strength) {
@@ -67,11 +84,8 @@ void fade_screen_unseen(fade_direction direction, double strength) {
         rx = step_rx, ry = step_ry, steps++;
     });
     if (steps == 0) return;
-    SummedAreaTable table = make_summed_area_table(back_buffer);
-    Bitmap *work = must_create_bitmap_ex(back_buffer->depth, back_buffer->w, back_buffer->h);
-    show_blurred(table, work, rx, ry);
-    free_summed_area_table(&table);
-    destroy_bitmap(work);
+    FadeBuffers &kept = buffers_for_back_buffer();
+    show_blurred(kept.table, kept.work, rx, ry);
 }
 
 quad_corners with_far_edges(const int xs[4], const int ys[4]) {

@@ -57,6 +57,9 @@ struct SummedAreaTable {
 
 template <class Layouts = red_high>
 SummedAreaTable make_summed_area_table(Bitmap *bmp);
+// The same into `table`, whose storage is reused when it has bmp's size.
+template <class Layouts = red_high>
+void fill_summed_area_table(Bitmap *bmp, SummedAreaTable *table);
 void free_summed_area_table(SummedAreaTable *table);
 // Each pixel of the target the average of its (2|rx| + 1) x (2|ry| + 1)
 // box, always divided by the full box size.
@@ -64,7 +67,9 @@ template <class Layouts = red_high>
 void box_blur(const SummedAreaTable *table, Bitmap *target, int rx, int ry);
 
 // The blur transition: blocks for 0.5 s, showing the blurred back buffer on
-// the display (red-high layouts). `after_step`, when given, runs after each
+// the display (red-high layouts). Its table and blurred frame are kept for
+// the program's run, made at the first fade: a level start fades twice, and
+// the 4 MiB made and freed each time came and went in the resident memory. `after_step`, when given, runs after each
 // step is put on `screen`: a binding whose screen is a memory frame shows it
 // there and gives the page its turn.
 void fade_screen(fade_direction direction, double strength, void (*after_step)() = nullptr);
@@ -90,6 +95,7 @@ extern template void additive_blit<red_high>(Bitmap *, Bitmap *, int, int, int, 
                                              int, int, int, int);
 extern template void flash_screen<red_high>(Bitmap *, int, int, int);
 extern template SummedAreaTable make_summed_area_table<red_high>(Bitmap *);
+extern template void fill_summed_area_table<red_high>(Bitmap *, SummedAreaTable *);
 extern template void box_blur<red_high>(const SummedAreaTable *, Bitmap *, int, int);
 
 }  // namespace soft

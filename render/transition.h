@@ -96,15 +96,26 @@ inline int scaled_amount(int amount, int max) { return std::clamp(amount, 0, 255
 }  // namespace blur_rows
 
 template <class Layouts>
+void fill_summed_area_table(Bitmap *bmp, SummedAreaTable *table) {
+    const bool same_size = bmp && table->w == bmp->w && table->h == bmp->h;
+    int *kept = same_size ? table->sums : nullptr;
+    if (!same_size) delete[] table->sums;
+    *table = {0, 0, nullptr};
+    if (!bmp || bmp->w <= 0 || bmp->h <= 0) return;
+    table->w = bmp->w;
+    table->h = bmp->h;
+    Layouts::with(bmp->depth, [&](auto layout) {
+        table->sums = kept ? kept : new int[size_t(table->w) * table->h * 3];
+        kept = nullptr;
+        blur_rows::sum_pixels<decltype(layout)>(bmp, reinterpret_cast<uint32_t *>(table->sums));
+    });
+    delete[] kept;   // a depth without a layout: no sums
+}
+
+template <class Layouts>
 SummedAreaTable make_summed_area_table(Bitmap *bmp) {
     SummedAreaTable table = {0, 0, nullptr};
-    if (!bmp || bmp->w <= 0 || bmp->h <= 0) return table;
-    table.w = bmp->w;
-    table.h = bmp->h;
-    Layouts::with(bmp->depth, [&](auto layout) {
-        table.sums = new int[size_t(table.w) * table.h * 3];
-        blur_rows::sum_pixels<decltype(layout)>(bmp, reinterpret_cast<uint32_t *>(table.sums));
-    });
+    fill_summed_area_table<Layouts>(bmp, &table);
     return table;
 }
 

@@ -1,6 +1,7 @@
 // The entry point shared by both programs: start-up in a fixed order, the
 // command line, the tunes, and the main loop.
 #include "core/controls.h"
+#include "effects/backdrop.h"
 #include "effects/comfort.h"
 #include "core/resources.h"
 #include "core/world.h"
@@ -286,6 +287,7 @@ void start_up(const CommandLine &options) {
     apply_game_options(options);
     start_replay_options(options);
     load_pictures();
+    prepare_backdrops();
     prepare_tunes();
     if (!menu_active && level_number != 0) {
         start_level();

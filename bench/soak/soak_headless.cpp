@@ -34,6 +34,12 @@ int main(int argc, char **argv) {
     load_user_settings();
     start_up(CommandLine());
     begin_main_loop();
+    // The binding logs every sound call for tests to read: 42 000 calls
+    // (3.6 MB) a round of the four replays, which nobody reads here. Emptied
+    // at every frame, the log holds a frame's calls: emptied only after each
+    // playback, it grew to a megabyte within one, and a sample taken then
+    // read a megabyte more than one between.
+    headless::on_present(headless::clear_sound_log);
     for (size_t i = 0; clock::now() < end; i++) {
         // Listed again each time, as the screen lists them after a playback.
         std::vector<KeptReplay> list = list_kept_replays(kept_replays_folder());
@@ -48,10 +54,7 @@ int main(int argc, char **argv) {
             printf("replay not watched: %s\n", r.path.c_str());
             fflush(stdout);
         }
-        // The binding logs every sound call for tests to read: 42 000 calls
-        // (3.6 MB) a round of the four replays, which nobody reads here and
-        // which would be all that grows.
-        headless::clear_sound_log();
+        headless::clear_sound_log();   // what the last frame's turn left
         std::this_thread::sleep_until(std::min(end, started + std::chrono::milliseconds(r.length_ms)));
     }
     return 0;

@@ -4,7 +4,7 @@
 // (GL_RENDER_FIXED_FUNCTION=1) fixed-function texturing: opaque copies
 // (narrow textures included), masked sprites, rotated sprites, additive
 // glyphs and particles, the flash, the health bar and the fade to black;
-// pictures prepared before their first draw.
+// pictures prepared before their first draw, and prepared again repainted.
 #include "game/boss_bar.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
@@ -143,6 +143,39 @@ TEST_F(GlRender, APreparedPictureIsUploadedThenForTheDrawsAskedOnly) {
         EXPECT_EQ(pixel_at(6, 5), c.whole_made ? (Rgb{100, 0, 0}) : (Rgb{0, 100, 0}));
         destroy_bitmap(b);
     }
+}
+
+// A canvas kept for the program's run is repainted at every level start and
+// readied again: its textures are the same ones, filled in place with the new
+// pixels in every band of rows, the mask colour transparent where it is drawn
+// as a sprite. The picture is taller than a band and no power of two.
+TEST_F(GlRender, APreparedPictureRepaintedAndPreparedAgainShowsItsNewPixelsFromTheSameTextures) {
+    const int w = 40, h = 37;
+    Bitmap *b = create_bitmap(w, h);
+    auto paint = [&](int red) {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) putpixel(b, x, y, makecol(red, 5 * x, 5 * y));
+    };
+    paint(100);
+    prepare_picture(b, DRAWN_AS_SPRITE | DRAWN_WHOLE);
+    const gl::BitmapExtra made = *gl::extra_of(b);
+    paint(200);
+    putpixel(b, 3, 20, bitmap_mask_color(b));
+    prepare_picture(b, DRAWN_AS_SPRITE | DRAWN_WHOLE);
+    EXPECT_EQ(gl::extra_of(b)->alpha_texture, made.alpha_texture);
+    EXPECT_EQ(gl::extra_of(b)->solid_texture, made.solid_texture);
+    clear_frame();
+    blit(b, screen, 0, 0, 10, 10, w, h);
+    draw_sprite(screen, b, 100, 10);
+    for (int y : {0, 15, 16, 31, 32, 36})
+        for (int x : {0, 17, 39}) {
+            const Rgb want = {200, 5 * x, 5 * y};
+            EXPECT_EQ(pixel_at(10 + x, 10 + y), want) << x << "," << y << " blitted";
+            EXPECT_EQ(pixel_at(100 + x, 10 + y), want) << x << "," << y << " as a sprite";
+        }
+    EXPECT_EQ(pixel_at(13, 30), (Rgb{255, 0, 255}));
+    EXPECT_EQ(pixel_at(103, 30), (Rgb{0, 0, 0}));
+    destroy_bitmap(b);
 }
 
 TEST_F(GlRender, RotatingAQuarterTurnTurnsClockwise) {

@@ -419,4 +419,49 @@ TEST_F(BackdropTest, PlasmaBackdropIsDeterministicAndUsesOnlyPaletteColours) {
     destroy_bitmap(dot);
 }
 
+// Level 4's start paints the fractal a band of rows a turn: whatever the
+// bands, the picture and the game's random sequence after it are those of
+// painting it at once, and a painting finished early or dropped by a new
+// game leaves nothing for the next one to finish.
+TEST_F(BackdropTest, PlasmaPaintedInSlicesIsThePlasmaPaintedAtOnce) {
+    const int w = 128, h = 64;
+    srand(21);
+    Bitmap *at_once = plasma_backdrop(w, h);
+    ASSERT_NE(at_once, nullptr);
+    const std::vector<int> expected = pixels_of(at_once);
+    const int next_rand = rand();
+    destroy_bitmap(at_once);
+    EXPECT_GT(std::set<int>(expected.begin(), expected.end()).size(), 50u);   // not a flat field
+    struct Case { int rows, fewest_slices; } cases[] = {{1, 2 * h - 1}, {7, 2 * h / 7}, {h, 1}, {1 << 30, 1}};
+    for (const Case &c : cases) {
+        srand(21);
+        int slices = 0;
+        ASSERT_TRUE(begin_plasma_painting(w, h));
+        while (paint_plasma_slice(c.rows)) slices++;
+        Bitmap *plasma = finish_plasma_painting();
+        ASSERT_NE(plasma, nullptr);
+        EXPECT_TRUE(pixels_of(plasma) == expected) << "in slices of " << c.rows << " rows";
+        EXPECT_EQ(rand(), next_rand) << "in slices of " << c.rows << " rows";
+        EXPECT_GE(slices, c.fewest_slices) << "in slices of " << c.rows << " rows";
+        destroy_bitmap(plasma);
+    }
+    // Into the caller's picture, finished early.
+    Bitmap *into = create_bitmap(w, h);
+    srand(21);
+    ASSERT_TRUE(begin_plasma_painting(w, h, into));
+    EXPECT_TRUE(paint_plasma_slice(3));
+    EXPECT_EQ(finish_plasma_painting(), into);
+    EXPECT_TRUE(pixels_of(into) == expected);
+    EXPECT_FALSE(paint_plasma_slice(plasma_rows_a_turn));
+    EXPECT_EQ(finish_plasma_painting(), nullptr);
+    // Dropped, and not a power of two: nothing begun.
+    ASSERT_TRUE(begin_plasma_painting(w, h));
+    reset_star_stream();
+    EXPECT_FALSE(paint_plasma_slice(1));
+    EXPECT_EQ(finish_plasma_painting(), nullptr);
+    EXPECT_FALSE(begin_plasma_painting(w, 48, into));
+    EXPECT_EQ(finish_plasma_painting(), nullptr);
+    destroy_bitmap(into);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the clock sampled at the end of each pass, interpolation, the view.
 #include "effects/particles.h"
 #include "headless/headless.h"
+#include "tests/heap_in_use.h"
 #include "tests/particle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,31 @@ TEST_F(ParticleTest, RemoveParticlesOfFreesOnlyThatSpritesParticles) {
     }
     EXPECT_EQ(walked, 3);
     destroy_bitmap(other);
+}
+
+// A new game takes its particles back as spare records, kept for the run: a
+// game with as many particles as the last one had allocates none, and the
+// heap between games is what it is in one. Freed at each new game, a boss
+// fight's records came and went between playbacks.
+TEST_F(ParticleTest, ANewGameKeepsItsParticlesRecordsForTheNext) {
+    const int count = 5000;
+    const size_t slack = 64 * 1024;   // a record is a few hundred bytes: the count, many times over
+    size_t in_game[2], between[2];
+    for (int game = 0; game < 2; game++) {
+        for (int i = 0; i < count; i++) spawn_at(100 + i % 400, 100 + i / 400, 2, 2, 100);
+        ASSERT_EQ(particle_count(), count);
+        in_game[game] = heap_in_use();
+        reset_particles();
+        EXPECT_EQ(particle_count(), 0);
+        between[game] = heap_in_use();
+        EXPECT_GE(between[game] + slack, in_game[game]) << game;
+    }
+    EXPECT_LE(in_game[1], in_game[0] + slack);
+    // Spawned again, they are the records kept: drawn as any new particle is.
+    spawn_at(50, 60, 4, 4, 1);
+    pass(target);
+    ASSERT_EQ(blend_calls().size(), 1u);
+    EXPECT_EQ(blend_calls()[0].x0, 46);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "shell/shell.h"
 #include "shell/user_settings.h"
 #include "tests/game_fixture.h"
+#include "tests/heap_in_use.h"
 #include "user/settings.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,32 @@ TEST_F(NewGameTest, AStartLevelIsStartedAtOnce) {
     EXPECT_EQ(the_player->list, &world_list);
     EXPECT_GT(particle_count(), 0);
     EXPECT_EQ(level_clock, 0);
+}
+
+// What a level needs at its peak is the program's from the start-up on: a
+// level start paints over canvases kept for the run (the level's picture is
+// one of them) and allocates no picture or working memory of its own, so the
+// heap in use inside a level and between levels is what it was at the title.
+// Freed at each level's end and made again at the next start, the nebula alone
+// came and went by 4.7 MiB, the wave table by 256 KiB. A level's own share
+// (its texts, its objects) stays under the slack.
+TEST_F(NewGameTest, LevelsPaintOverKeptCanvasesAndTheHeapStaysAsAtTheTitle) {
+    const size_t slack = 128 * 1024;
+    new_game({});
+    fade_screen(FADE_IN, 0.25);   // the fades' buffers are made at the first
+    const size_t at_title = heap_in_use();
+    for (int round = 0; round < 2; round++)
+        for (int level : {3, 4, 1}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", level " << level);
+            new_game({level, DIFFICULTY_NORMAL, 5});
+            ASSERT_EQ(level_number, level);
+            EXPECT_EQ(backdrop, level == 4 ? plasma_canvas() : nebula_canvas());
+            EXPECT_LE(heap_in_use(), at_title + slack) << "in the level";
+            new_game({});
+            EXPECT_EQ(backdrop, nullptr);
+            EXPECT_LE(heap_in_use(), at_title + slack) << "after it";
+            EXPECT_GE(heap_in_use() + slack, at_title) << "after it";
+        }
 }
 
 // The start-up's game is at settings.ini's difficulty, not at whatever the
