@@ -34,7 +34,8 @@ enum Section : size_t {
 // Two texts alike. A compare of its own: the standard one is a call of its
 // own in the fuzzers' build, a literal's length is known here.
 bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && memcmp(a.data(), b.data(), a.size()) == 0;
+    // An empty view may have no data at all, which memcmp must not be given.
+    return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 Section section_of(std::string_view name) {
@@ -504,7 +505,7 @@ int parse_settings(std::string_view text, Settings *out, std::string *problem) {
         }
         const Field field = field_of(kind, l.name);   // none outside the sections read
         if (field != no_field) {
-            memcpy(value, l.value.data(), l.value.size());
+            if (!l.value.empty()) memcpy(value, l.value.data(), l.value.size());
             value[l.value.size()] = '\0';
             if (!take(out, field, value) && clean)
                 *problem = "[" + std::string(section) + "] " + std::string(l.name) + " = \"" + value +
