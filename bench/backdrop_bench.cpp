@@ -35,31 +35,36 @@ void paint_nebula(benchmark::State &state) {
 BENCHMARK(paint_nebula)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A level start's turns: the slowest slice is what one turn of its wait
-// carries (its target: well under the 50 ms a frame may take).
-void paint_nebula_in_slices(benchmark::State &state) {
-    set_up_display();
-    int level = int(state.range(0));
+// carries (its target: well under the 50 ms a frame may take). `begin`,
+// `slice` (true while more is left) and `finish` (the picture) paint one
+// backdrop; the slowest of them and how many turns it took go to the counters.
+template <typename Begin, typename Slice, typename Finish>
+void time_turns(benchmark::State &state, Begin begin, Slice slice, Finish finish) {
     double slowest = 0, slices = 0;
-    for (auto _ : state) {
+    auto timed = [&](auto work) {
         auto at = benchmark_clock::now();
-        begin_nebula_painting(level);
-        double longest = std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count();
+        auto result = work();
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
+        return result;
+    };
+    for (auto _ : state) {
+        timed([&] { begin(); return 0; });
         int n = 1;
-        for (bool more = true; more; n++) {
-            at = benchmark_clock::now();
-            more = paint_nebula_slice(nebula_blobs_a_turn);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
-        }
-        at = benchmark_clock::now();
-        Bitmap *nebula = finish_nebula_painting();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
-        benchmark::DoNotOptimize(nebula);
-        destroy_bitmap(nebula);
-        slowest = std::max(slowest, longest);
-        slices = n;
+        while (timed(slice)) n++;
+        Bitmap *picture = timed(finish);
+        benchmark::DoNotOptimize(picture);
+        destroy_bitmap(picture);
+        slices = n + 1;
     }
     state.counters["slices"] = slices;
     state.counters["slowest_slice_ms"] = slowest;
+}
+
+void paint_nebula_in_slices(benchmark::State &state) {
+    set_up_display();
+    int level = int(state.range(0));
+    time_turns(state, [&] { begin_nebula_painting(level); }, [] { return paint_nebula_slice(nebula_blobs_a_turn); },
+               [] { return finish_nebula_painting(); });
 }
 BENCHMARK(paint_nebula_in_slices)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
@@ -98,25 +103,8 @@ BENCHMARK(plasma)->Unit(benchmark::kMillisecond);
 // Level 4's start: the slowest of its turns (beginning fills the fractal).
 void plasma_in_slices(benchmark::State &state) {
     set_up_display();
-    double slowest = 0, slices = 0;
-    for (auto _ : state) {
-        auto at = benchmark_clock::now();
-        begin_plasma_painting(2048, 512);
-        double longest = std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count();
-        int n = 1;
-        for (bool more = true; more; n++) {
-            at = benchmark_clock::now();
-            more = paint_plasma_slice(plasma_rows_a_turn);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(benchmark_clock::now() - at).count());
-        }
-        Bitmap *b = finish_plasma_painting();
-        benchmark::DoNotOptimize(b);
-        destroy_bitmap(b);
-        slowest = std::max(slowest, longest);
-        slices = n;
-    }
-    state.counters["slices"] = slices;
-    state.counters["slowest_slice_ms"] = slowest;
+    time_turns(state, [] { begin_plasma_painting(2048, 512); }, [] { return paint_plasma_slice(plasma_rows_a_turn); },
+               [] { return finish_plasma_painting(); });
 }
 BENCHMARK(plasma_in_slices)->Unit(benchmark::kMillisecond);
 
