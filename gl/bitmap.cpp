@@ -4,6 +4,7 @@
 #include "gl/bitmap.h"
 
 #include "formats/bmp_writer.h"
+#include "gl/additive_batch.h"
 #include "gl/draw.h"
 #include "gl/present.h"
 #include "gl/window.h"
@@ -96,6 +97,7 @@ unsigned upload_texture(engine::Bitmap *b, int masked) {
 // A texture made before, filled again with the picture's pixels now, in
 // place: a kept canvas repainted keeps its texture and its memory.
 void refill_texture(engine::Bitmap *b, unsigned name, int masked) {
+    draw_additive_batch();   // what it holds was drawn with the old pixels
     glBindTexture(GL_TEXTURE_2D, name);
     fill_bound_texture(b, masked);
 }
@@ -129,6 +131,7 @@ void refresh_solid_texture(engine::Bitmap *b) {
 void delete_textures(engine::Bitmap *b) {
     BitmapExtra *e = extra_of(b);
     if (!e) return;
+    draw_additive_batch();   // it may hold this texture
     if (e->alpha_texture) glDeleteTextures(1, &e->alpha_texture);
     if (e->solid_texture) glDeleteTextures(1, &e->solid_texture);
     e->alpha_texture = e->solid_texture = 0;

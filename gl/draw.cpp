@@ -3,6 +3,7 @@
 // Each operation sets the state it needs and restores none.
 #include "gl/draw.h"
 
+#include "gl/additive_batch.h"
 #include "gl/bitmap.h"
 #include "gl/plain_texture.h"
 #include "gl/window.h"
@@ -32,6 +33,7 @@ void set_blend(unsigned source, unsigned destination, int blend) {
 // colours (a sprite's transparent texels are black), which they also draw
 // fast.
 void textured(unsigned source, unsigned destination, int blend, int tinted) {
+    draw_additive_batch();
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
     plain_texture(!tinted);
@@ -40,6 +42,7 @@ void textured(unsigned source, unsigned destination, int blend, int tinted) {
 }
 
 void untextured(unsigned source, unsigned destination, int blend, unsigned shading) {
+    draw_additive_batch();
     plain_texture(0);
     glDisable(GL_TEXTURE_2D);
     glShadeModel(shading);
@@ -139,20 +142,22 @@ void draw_region_additive(engine::Bitmap *b, int sx, int sy, int dx, int dy, int
 void additive_quad(engine::Bitmap *, engine::Bitmap *sprite, int x1, int y1, int x2, int y2, int r, int g,
                    int bl, int a) {
     if (!sprite || is_display(sprite)) return;
-    glDisable(GL_DITHER);
-    textured(GL_ONE, GL_ONE, 1, 1);
     make_solid_texture(sprite);
-    BitmapExtra *e = extra_of(sprite);
-    glBindTexture(GL_TEXTURE_2D, e->solid_texture);
-    additive_tint(r, g, bl, a);
-    quad(0, 0, e->u_max, e->v_max, x1, y1, x2, y2);
+    const BitmapExtra *e = extra_of(sprite);
+    // The colour of additive_tint, carried by the vertices.
+    const float k = a / (255.0f * 255.0f);
+    add_additive_quad(e->solid_texture, float(e->u_max), float(e->v_max), float(x1), float(y1), float(x2),
+                      float(y2), r * k, g * k, bl * k, a / 255.0f);
 }
 
 }  // namespace gl
 
 namespace engine {
 
-void clear_frame() { glClear(GL_COLOR_BUFFER_BIT); }
+void clear_frame() {
+    gl::draw_additive_batch();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 
 void draw_sprite(Bitmap *dst, Bitmap *sprite, int x, int y) {
     if (gl::is_display(dst)) gl::draw_sprite_quad(sprite, x, y);

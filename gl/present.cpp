@@ -3,6 +3,7 @@
 // once, as one textured quad.
 #include "gl/present.h"
 
+#include "gl/additive_batch.h"
 #include "gl/bitmap.h"
 #include "gl/draw.h"
 #include "gl/gl_features.h"
@@ -199,6 +200,7 @@ void prepare_frame() {
     frame_texture = 0;
     frame_object = 0;
     forget_plain_texture();
+    drop_additive_batch();
     const int use_object = frame_object_allowed && load_frame_object_calls();
     make_texture(use_object);
     if (use_object) make_frame_object();
@@ -215,6 +217,8 @@ void show_kept_frame(double brightness, int restore_corner) {
     const int W = display_window.w, H = display_window.h;
     // Nothing to show before the display opens.
     if (W <= 0 || H <= 0) return;
+    // Into the frame, before another framebuffer is bound.
+    draw_additive_batch();
     make_texture(0);
     if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);
     int ww = 0, wh = 0;
@@ -236,6 +240,7 @@ void show_kept_frame(double brightness, int restore_corner) {
 
 void present_scaled() {
     if (display_window.w <= 0 || display_window.h <= 0) return;
+    draw_additive_batch();
     make_texture(0);
     if (!frame_object) {
         glBindTexture(GL_TEXTURE_2D, frame_texture);
@@ -253,6 +258,7 @@ void present_scaled() {
 }
 
 void drop_kept_frame() {
+    draw_additive_batch();
     if (frame_object) {
         calls.bind(GL_FRAMEBUFFER, 0);
         calls.remove(1, &frame_object);
@@ -263,6 +269,7 @@ void drop_kept_frame() {
 }
 
 int read_frame(int x, int y, int w, int h, unsigned format, void *out) {
+    draw_additive_batch();
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -273,6 +280,7 @@ int read_frame(int x, int y, int w, int h, unsigned format, void *out) {
 }
 
 int read_shown(int x, int y, int w, int h, unsigned format, void *out) {
+    draw_additive_batch();
     while (glGetError() != GL_NO_ERROR) {
     }
     if (frame_object) calls.bind(GL_FRAMEBUFFER, 0);

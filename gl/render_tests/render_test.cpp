@@ -211,6 +211,55 @@ TEST_F(GlRender, AdditiveBlendsAddTintedColourAndBlackAddsNothing) {
     destroy_bitmap(base);
 }
 
+// Particles are gathered and drawn together: each keeps its own colour, a
+// run longer than the store is drawn whole, and what is drawn after them
+// (another sprite's particle, an opaque copy, the flash) still lands on top
+// of them, not under.
+TEST_F(GlRender, GatheredParticlesKeepTheirColoursAndTheirPlaceInTheOrder) {
+    Bitmap *white = picture(1, 1, {{255, 255, 255}});
+    Bitmap *green = picture(1, 1, {{0, 255, 0}});
+    Bitmap *grey = picture(1, 1, {{60, 60, 60}});
+    const int count = 2500;   // more than one store's worth
+    for (int i = 0; i < count; i++) {
+        const int x = i % 500, y = 10 + i / 500;
+        draw_additive(screen, white, x, y, x + 1, y + 1, i % 256, (i / 256) * 20, 7, 255);
+    }
+    for (int i : {0, 1, 255, 256, 1023, 1024, 1025, 2047, 2048, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixel_at(i % 500, 10 + i / 500), (Rgb{i % 256, (i / 256) * 20, 7}));
+    }
+    // A read drew them: a pixel's second particle adds to the first.
+    draw_additive(screen, white, 0, 100, 1, 101, 100, 0, 0, 255);
+    draw_additive(screen, green, 0, 100, 1, 101, 255, 255, 255, 128);
+    draw_additive(screen, white, 0, 100, 1, 101, 100, 0, 0, 255);
+    EXPECT_EQ(pixel_at(0, 100), (Rgb{200, 128, 0}));
+    // An opaque copy covers the particles drawn before it, not after.
+    draw_additive(screen, white, 1, 100, 2, 101, 200, 200, 200, 255);
+    blit(grey, screen, 0, 0, 1, 100, 1, 1);
+    draw_additive(screen, white, 1, 100, 2, 101, 0, 0, 50, 255);
+    EXPECT_EQ(pixel_at(1, 100), (Rgb{60, 60, 110}));
+    // The flash adds over them; a clear takes them away.
+    draw_additive(screen, white, 2, 100, 3, 101, 10, 10, 10, 255);
+    flash_screen(screen, 5, 0, 0);
+    EXPECT_EQ(pixel_at(2, 100), (Rgb{15, 10, 10}));
+    draw_additive(screen, white, 3, 100, 4, 101, 10, 10, 10, 255);
+    clear_frame();
+    EXPECT_EQ(pixel_at(3, 100), (Rgb{0, 0, 0}));
+    destroy_bitmap(grey);
+    destroy_bitmap(green);
+    destroy_bitmap(white);
+}
+
+// Particles drawn last before a present are in the frame it keeps: drawn into
+// the frame, not after its copy or into the window's own buffer.
+TEST_F(GlRender, ParticlesDrawnLastStayInTheKeptFrame) {
+    Bitmap *white = picture(1, 1, {{255, 255, 255}});
+    draw_additive(screen, white, 20, 30, 21, 31, 0, 90, 180, 255);
+    present_frame();
+    EXPECT_EQ(pixel_at(20, 30), (Rgb{0, 90, 180}));
+    destroy_bitmap(white);
+}
+
 TEST_F(GlRender, FlashAddsItsColourEverywhere) {
     flash_screen(screen, 100, 50, 0);
     EXPECT_EQ(pixel_at(0, 0), (Rgb{100, 50, 0}));
