@@ -159,8 +159,9 @@ namespace {
 // title's first frame, the first bonus label: 20 ms each).
 // What Mesa's immediate mode builds also depends on the draws just before:
 // the level start's "...entering level03...", a glyph drawn again at once,
-// built code of its own there (20 ms) until a line like it followed a
-// particle here; that line also builds what a lone glyph needs.
+// built code of its own there (20 ms) until a line like it was drawn here
+// after a copy, and after the particles' array; those lines also build what
+// a lone glyph needs.
 void warm_up_drawing() {
     if (!glGetString(GL_RENDERER)) return;   // no context: nothing to build
     glDisable(GL_DITHER);
@@ -171,10 +172,14 @@ void warm_up_drawing() {
         blit_to_screen(b, 0, 0, 0, 0, 2, 2);
         draw_sprite_quad(b, 0, 0);
         draw_rotated_quad(b, 1, 1, 1, 1, 0.5, 1);
-        additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
-        // A line of text, its first glyph again at once, after a particle.
-        for (int i = 0; i < 3; i++) draw_region_additive(glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
-        draw_region_additive(next_glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
+        // A line of text, its first glyph again at once, after a particle
+        // and after a copy.
+        for (int after_particle : {1, 0}) {
+            if (after_particle) additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
+            else blit_to_screen(b, 0, 0, 0, 0, 2, 2);
+            for (int i = 0; i < 3; i++) draw_region_additive(glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
+            draw_region_additive(next_glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
+        }
     }
     engine::destroy_bitmap(next_glyph);
     engine::destroy_bitmap(glyph);
