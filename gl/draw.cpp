@@ -16,6 +16,22 @@ namespace gl {
 
 namespace {
 
+// Mesa's software renderer keeps what a frame draws until the frame is
+// rasterized, and each draw's state takes a 64 KB block of that: a frame of
+// 80 to 200 draws held 5-13 MB, taken from the heap and given back every
+// frame. Each frame that needed more than any before grew the heap, and over
+// an hour of playbacks the process grew by megabytes. Rasterizing what came
+// every so many draws keeps it at 2 MB, the same blocks reused; the frames
+// are no slower for it.
+const int draws_between_flushes = 32;
+int draws_since_flush = 0;
+
+void count_draw() {
+    if (++draws_since_flush < draws_between_flushes) return;
+    draws_since_flush = 0;
+    glFlush();
+}
+
 void set_blend(unsigned source, unsigned destination, int blend) {
     if (blend) {
         glEnable(GL_BLEND);
@@ -34,6 +50,7 @@ void set_blend(unsigned source, unsigned destination, int blend) {
 // fast.
 void textured(unsigned source, unsigned destination, int blend, int tinted) {
     draw_additive_batch();
+    count_draw();
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, tinted ? GL_MODULATE : GL_REPLACE);
     plain_texture(!tinted);
@@ -43,6 +60,7 @@ void textured(unsigned source, unsigned destination, int blend, int tinted) {
 
 void untextured(unsigned source, unsigned destination, int blend, unsigned shading) {
     draw_additive_batch();
+    count_draw();
     plain_texture(0);
     glDisable(GL_TEXTURE_2D);
     glShadeModel(shading);
