@@ -172,14 +172,16 @@ void warm_up_drawing() {
         blit_to_screen(b, 0, 0, 0, 0, 2, 2);
         draw_sprite_quad(b, 0, 0);
         draw_rotated_quad(b, 1, 1, 1, 1, 0.5, 1);
-        // A line of text, its first glyph again at once, after a particle
-        // and after a copy.
-        for (int after_particle : {1, 0}) {
-            if (after_particle) additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
-            else blit_to_screen(b, 0, 0, 0, 0, 2, 2);
+        // A line of text, its first glyph again at once: after a particle,
+        // then after a copy.
+        auto line_of_text = [&] {
             for (int i = 0; i < 3; i++) draw_region_additive(glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
             draw_region_additive(next_glyph, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255);
-        }
+        };
+        additive_quad(nullptr, b, 0, 0, 2, 2, 255, 255, 255, 128);
+        line_of_text();
+        blit_to_screen(b, 0, 0, 0, 0, 2, 2);
+        line_of_text();
     }
     engine::destroy_bitmap(next_glyph);
     engine::destroy_bitmap(glyph);
